@@ -1,0 +1,37 @@
+# Thin wrapper over CMake so that the two everyday commands are short:
+#   make run    build and start the designer
+#   make test   install what is missing, build, run every test
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all setup configure build run demo test bench clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+configure: $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/korvane
+
+demo: build
+	./$(BUILD)/korvane-demo
+
+test: setup
+	$(MAKE) build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench-*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD)
