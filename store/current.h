@@ -1,0 +1,84 @@
+// store/current.h - the designer's program-wide "current" state, gathered in
+// one place: the main loop's selection and pending command, the program
+// directory, the project list, the open project (its record, database and
+// stored and open object lists), the objects the designers and dialogs work
+// on, and the few values the dialogs hand to the generators.
+//
+// Besides this, only the runtime's current_form and the kit's own state are
+// program-wide.  Everything is reached through current(); nothing here does
+// any work (the project commands, persistence and designers do).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/object_list.h"
+#include "store/records.h"
+
+namespace store {
+
+// Which window-defaults block of the work record the default window
+// definition dialog edits.
+enum class DefaultsKind { standalone, form_window, menu_window };
+
+struct Current {
+    // ---- main loop ---------------------------------------------------------
+    int current_project = -1;    // index of the open project in project_list
+    int project_count = 0;
+    int selection_kind = -1;     // -1 none, 0 window, 1 menu, 2 form,
+                                 // 3 window text, 4 form field, 5 menu item
+    int current_kind = -1;       // owner of the window under the cursor:
+                                 // -1 none, 0 window, 1 menu, 2 form
+    int selection_index = -1;    // index of the text, field or item hit
+    int last_hit_window = -1;    // kit handle found by the last hit test
+    int pending_command = 0;     // run by the main loop after a menu closes
+    int object_action = 0;       // object menu: 0 open, 1 delete, 2 copy
+    std::string program_directory;  // where PROJECTS.LST and the help file are
+
+    // ---- project list ------------------------------------------------------
+    RecordList<ProjectRecord> project_list;  // ascending by name
+    ProjectRecord work_record{};     // what the project dialogs edit
+    DefaultsKind defaults_kind = DefaultsKind::standalone;
+
+    // ---- the open project --------------------------------------------------
+    ProjectRecord open_project{};    // copy of the open project's record
+    int database = -1;               // data file number of the object database
+    int index = -1;                  // its index number
+    RecordList<RecordKey> stored_windows;  // key blocks (type 0, name, 0)
+    RecordList<RecordKey> stored_forms;    // key blocks (type 1, name, 0)
+    RecordList<RecordKey> stored_menus;    // key blocks (type 2, name, 0)
+    runtime::ObjectList<std::unique_ptr<WindowObject>> open_windows;
+    runtime::ObjectList<std::unique_ptr<FormObject>> open_forms;
+    runtime::ObjectList<std::unique_ptr<MenuObject>> open_menus;
+
+    // ---- what the designers and dialogs work on ----------------------------
+    // The window dialogs edit `window`: a stand-alone window object, or the
+    // window object of the current form or menu when a command works on it.
+    WindowObject* window = nullptr;
+    FormObject* form = nullptr;
+    MenuObject* menu = nullptr;
+    WindowRecord* window_record = nullptr;
+    FormRecord* form_record = nullptr;
+    MenuRecord* menu_record = nullptr;
+    // The part a part dialog edits; set by the designer before running it.
+    StringRecord* string = nullptr;      // " Window String Color "
+    FieldRecord* field = nullptr;        // " Field Information "
+    MenuItemRecord* item = nullptr;      // " Menu Item Information "
+    FuncKeyRecord* func_key = nullptr;   // " Function Keys ": nullptr adds one
+
+    // ---- handed from the dialogs to the generators and commands ------------
+    bool append_output = false;      // "Delete or Append the current file?"
+    std::string output_path;         // file the generator writes
+    std::string function_name;       // function the source generator writes
+    std::string new_name;            // " New Object Name " for the copy command
+
+    // Desktop of the open project (repainted by pending command 28).
+    int desktop_fill() const { return open_project.desktop_fill; }
+    int desktop_attr() const { return open_project.desktop_attr; }
+};
+
+// The one instance.
+Current& current();
+
+}  // namespace store
