@@ -164,7 +164,7 @@ int Wtitle(const char *title, int pos, int attr);
  * from the window's left edge; kept and redrawn when the window is resized. */
 int Wlabel(int border, int offset, int attr, const char *text);
 int Wprts(int row, int col, int attr, const char *text); /* cut at the edge */
-int WprtCen(int row, int attr, const char *text);  /* col (width-len)/2 */
+int WprtCen(int row, int attr, const char *text);  /* col width/2 - len/2 */
 int Wprtc(int row, int col, int attr, int ch);
 int Wclear(void);                  /* interior in the window's attribute */
 int Wscroll(int lines, int direction);
