@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "backend.h"
+#include "form/form_state.h"
 #include "kvkit.h"
+#include "menu/menu_state.h"
 
 namespace kit {
 
@@ -128,6 +130,8 @@ struct KitState {
   int error = ERR_NUL;                 // KitError
   std::optional<Frame> shown;          // the last frame given to the backend
   // Menu and form state go below, one member each.
+  form::State form;                    // entry forms, pick list, help (kit/form)
+  menu::MenuState menus;               // menu trees being defined and run
 };
 
 KitState &state();

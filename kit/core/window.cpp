@@ -50,12 +50,13 @@ int title_offset(const Window &w, int pos, int length) {
   }
 }
 
+// Border texts keep the frame's corners: what would cover one is cut.
 void put_border_text(Window &w, const BorderText &t) {
   int row = t.border == BRD_TOP ? 0 : w.height() - 1;
   for (std::size_t i = 0; i < t.text.size(); ++i) {
     int c = t.offset + static_cast<int>(i);
-    if (c < 0) continue;
-    if (c >= w.width()) break;
+    if (c < 1) continue;
+    if (c >= w.width() - 1) break;
     w.at(row, c) = cell_of(static_cast<unsigned char>(t.text[i]), t.attr);
   }
 }
@@ -90,8 +91,10 @@ void reshape(Window &w, int bottom, int right) {
   w.bottom = bottom;
   w.right = right;
   w.cells.assign(static_cast<std::size_t>(w.height() * w.width()), cell_of(' ', w.text_attr));
-  int rows = std::min(old.in_height(), w.in_height());
-  int cols = std::min(old.in_width(), w.in_width());
+  // A window being opened has no cells yet: nothing to keep.
+  bool had_cells = !old.cells.empty();
+  int rows = had_cells ? std::min(old.in_height(), w.in_height()) : 0;
+  int cols = had_cells ? std::min(old.in_width(), w.in_width()) : 0;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c)
       w.at(w.in_top() + r, w.in_left() + c) = old.at(old.in_top() + r, old.in_left() + c);
