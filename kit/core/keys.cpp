@@ -23,7 +23,10 @@ constexpr std::size_t type_ahead_size = 128;
 bool valid_key(int key) { return key >= 0 && key <= 0xFFFF; }
 
 bool click_counts(const Event &ev) {
-  const MouseState &m = state().mouse;
+  const KitState &st = state();
+  const MouseState &m = st.mouse;
+  // A terminal larger than the screen reports clicks beside it.
+  if (ev.row < 0 || ev.row >= st.rows || ev.col < 0 || ev.col >= st.cols) return false;
   if (ev.button < MS_LEFT || ev.button > MS_MIDDLE) return false;
   if (ev.button == MS_MIDDLE && !(m.options & MS_OPT_MIDDLE)) return false;
   int context = std::clamp(m.context, MS_APP, MS_FORM);
@@ -47,8 +50,8 @@ bool take_event(int timeout_ms) {
         st.keys.pending.push_back(PendingKey{.key = st.mouse.button_key[ev.button],
                                              .source = KEY_SRC_MOUSE,
                                              .click = true,
-                                             .row = std::clamp(ev.row, 0, st.rows - 1),
-                                             .col = std::clamp(ev.col, 0, st.cols - 1)});
+                                             .row = ev.row,
+                                             .col = ev.col});
       break;
     case Event::Kind::resize:
       present(true);
@@ -57,8 +60,15 @@ bool take_event(int timeout_ms) {
   return true;
 }
 
+// Whether KeyGet has a key to look at without waiting.  Forbidden Escs at
+// the front go now: KeyGet would drop them unseen.
 bool key_waiting() {
-  const KeyState &k = state().keys;
+  KeyState &k = state().keys;
+  if (!k.esc_allowed) {
+    while (!k.ahead.empty() && k.ahead.front() == key_esc) k.ahead.pop_front();
+    if (k.ahead.empty())
+      while (!k.pending.empty() && k.pending.front().key == key_esc) k.pending.pop_front();
+  }
   return !k.ahead.empty() || !k.pending.empty();
 }
 

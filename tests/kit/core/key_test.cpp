@@ -67,6 +67,8 @@ TEST_F(Kit, ForbiddenEscIsDroppedWhereverKeysAreRead) {
   KeyPut(0x011B);
   push_keys({0x011B, 0x1579});
   EXPECT_EQ(KeyGet(), 0x1579);
+  push_key(0x011B);
+  EXPECT_EQ(KeyReady(), 0);
   KeyEsc(1);
   push_key(0x011B);
   EXPECT_EQ(KeyGet(), 0x011B);

@@ -48,6 +48,9 @@ TEST_F(Kit, ClickMovesTheCursorThenGivesTheButtonsKey) {
   CurGet(&r, &c);
   EXPECT_EQ(r, 7);
   EXPECT_EQ(c, 33);
+  push_click(30, 2, MS_LEFT);  // beside the screen of a larger terminal
+  push_key(0x1E61);
+  EXPECT_EQ(KeyGet(), 0x1E61);
   MsButton(MS_RIGHT, 0x011B);
   push_click(1, 2, MS_RIGHT);
   EXPECT_EQ(KeyGet(), 0x011B);
