@@ -365,25 +365,27 @@ private:
 
         // Re-anchor the middle on node (count-1)/2 by one step from where the
         // old middle ended up.
-        const std::size_t new_mid = (old_count - 1) / 2;
-        Node* mid = middle_;
-        std::size_t mid_index = old_mid;
-        if (index < old_mid) {
-            mid_index = old_mid - 1;
-        } else if (index == old_mid) {
-            mid = node->next;  // now at old_mid
-            if (!mid) {
-                mid = node->prev;
+        if (old_count == 1) {
+            middle_ = nullptr;
+        } else {
+            const std::size_t new_mid = (old_count - 1) / 2;
+            Node* mid = middle_;
+            std::size_t mid_index = old_mid;
+            if (index < old_mid) {
                 mid_index = old_mid - 1;
+            } else if (index == old_mid) {
+                mid = node->next;  // now at old_mid
+                if (!mid) {
+                    mid = node->prev;
+                    mid_index = old_mid - 1;
+                }
             }
+            if (mid_index < new_mid)
+                mid = mid->next;
+            else if (mid_index > new_mid)
+                mid = mid->prev;
+            middle_ = mid;
         }
-        if (old_count == 1)
-            mid = nullptr;
-        else if (mid_index < new_mid)
-            mid = mid->next;
-        else if (mid_index > new_mid)
-            mid = mid->prev;
-        middle_ = mid;
 
         --count_;
         node->next = node->prev = nullptr;
