@@ -9,6 +9,7 @@
 // any work (the project commands, persistence and designers do).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@ struct Current {
 
     // ---- project list ------------------------------------------------------
     RecordList<ProjectRecord> project_list;  // ascending by name
+    std::array<char, 64> list_reserved{};    // PROJECTS.LST's reserved block
     ProjectRecord work_record{};     // what the project dialogs edit
     DefaultsKind defaults_kind = DefaultsKind::standalone;
 
@@ -65,7 +67,10 @@ struct Current {
     StringRecord* string = nullptr;      // " Window String Color "
     FieldRecord* field = nullptr;        // " Field Information "
     MenuItemRecord* item = nullptr;      // " Menu Item Information "
-    FuncKeyRecord* func_key = nullptr;   // " Function Keys ": nullptr adds one
+    // " Function Keys ": index in the window's function-key list of the
+    // binding being edited (set by the key field's after function), -1 when
+    // the dialog adds a new one.
+    int binding_index = -1;
 
     // ---- handed from the dialogs to the generators and commands ------------
     bool append_output = false;      // "Delete or Append the current file?"

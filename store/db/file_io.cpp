@@ -1,0 +1,106 @@
+// POSIX implementation of FileIo. Seeking only records the position, which
+// the next read or write uses with pread/pwrite: one system call per access.
+#include "file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine.h"
+
+namespace db {
+namespace {
+
+class SystemIo final : public FileIo {
+ public:
+  int create(const std::string& path) override {
+    return track(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  }
+  int open(const std::string& path) override {
+    return track(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  }
+  bool exists(const std::string& path) override {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+  }
+  bool seek(int handle, std::int64_t position) override {
+    if (!valid(handle) || position < 0) return false;
+    positions_[handle] = position;
+    return true;
+  }
+  std::int64_t read(int handle, std::span<std::byte> bytes) override {
+    if (!valid(handle)) return -1;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t got = ::pread(handle, bytes.data() + done, bytes.size() - done, positions_[handle]);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return -1;
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+      positions_[handle] += got;
+    }
+    return static_cast<std::int64_t>(done);
+  }
+  std::int64_t write(int handle, std::span<const std::byte> bytes) override {
+    if (!valid(handle)) return -1;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::pwrite(handle, bytes.data() + done, bytes.size() - done, positions_[handle]);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return done ? static_cast<std::int64_t>(done) : -1;
+      done += static_cast<std::size_t>(put);
+      positions_[handle] += put;
+    }
+    return static_cast<std::int64_t>(done);
+  }
+  std::int64_t size(int handle) override {
+    struct stat st;
+    if (!valid(handle) || ::fstat(handle, &st) != 0) return -1;
+    return st.st_size;
+  }
+  bool sync(int handle) override { return valid(handle) && ::fsync(handle) == 0; }
+  bool close(int handle) override {
+    if (!valid(handle)) return false;
+    positions_[handle] = -1;
+    return ::close(handle) == 0;
+  }
+  bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+  bool rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // The rename is only durable once the directory holding it is flushed.
+    std::string dir = to.substr(0, to.find_last_of('/') == std::string::npos ? 0 : to.find_last_of('/'));
+    if (dir.empty()) dir = to.starts_with('/') ? "/" : ".";
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+  }
+
+ private:
+  int track(int fd) {
+    if (fd < 0) return -1;
+    if (static_cast<std::size_t>(fd) >= positions_.size()) positions_.resize(fd + 1, -1);
+    positions_[fd] = 0;
+    return fd;
+  }
+  bool valid(int handle) const {
+    return handle >= 0 && static_cast<std::size_t>(handle) < positions_.size() && positions_[handle] >= 0;
+  }
+
+  std::vector<std::int64_t> positions_;  // file position per descriptor, -1 = not ours
+};
+
+}  // namespace
+
+FileIo& system_io() {
+  static SystemIo io;
+  return io;
+}
+
+void set_file_io(FileIo* io) { detail::engine().io = io ? io : &system_io(); }
+
+}  // namespace db

@@ -1,0 +1,160 @@
+// store/project_model.cpp - the open project's database, stored-object
+// lists and name tests.
+#include "store/project_model.h"
+
+#include <cstring>
+#include <string>
+
+#include "store/current.h"
+#include "store/db/db.h"
+#include "store/project_list.h"
+
+namespace store {
+
+static_assert(sizeof(RecordKey) == sizeof(db::ObjectKey));
+
+void pad_name(char (&out)[33], std::string_view name)
+{
+    set_padded(out, sizeof out, name, name_length);
+}
+
+int open_object_database(const ProjectRecord& project)
+{
+    Current& c = current();
+    const std::string directory = trimmed(project.directory, sizeof project.directory);
+    const std::string base = trimmed(project.database, sizeof project.database);
+    const std::string data_name = base + ".DDD";
+    const std::string index_name = base + ".III";
+    int16_t index = -1;
+    const db::IndexDefinition definitions[] = {db::object_index_definition(index, index_name)};
+    int16_t file = db::db_open_set(directory, data_name, definitions);
+    if (file < 0) {
+        index = -1;
+        file = db::db_create_set(directory, data_name, -1, definitions);
+    }
+    c.database = file;
+    c.index = file < 0 ? -1 : index;
+    return file;
+}
+
+int build_stored_lists()
+{
+    Current& c = current();
+    if (c.database < 0 || c.index < 0)
+        return 0;
+    // Large enough for the largest record of an object database.
+    alignas(8) std::byte buffer[sizeof(FieldRecord)];
+    int appended = 0;
+    for (int16_t rc = db::rec_first(c.database, c.index, buffer); rc == 0;
+         rc = db::rec_next(c.database, c.index, buffer)) {
+        RecordKey key;
+        std::memcpy(&key, buffer, sizeof key);
+        if (key.type >= first_sub_record_type)
+            break;
+        RecordList<RecordKey>* list = key.type == type_window ? &c.stored_windows
+                                      : key.type == type_form ? &c.stored_forms
+                                      : key.type == type_menu ? &c.stored_menus
+                                                              : nullptr;
+        if (!list)
+            continue;
+        auto block = new_record<RecordKey>();
+        if (!block)
+            break;
+        block->type = key.type;
+        std::memcpy(block->owner, key.owner, sizeof block->owner);
+        block->owner[name_length] = '\0';
+        block->sequence = 0;
+        if (!list->append(std::move(block)))
+            break;
+        ++appended;
+    }
+    return appended;
+}
+
+void release_open_project()
+{
+    Current& c = current();
+    c.open_windows.clear();
+    c.open_forms.clear();
+    c.open_menus.clear();
+    c.stored_windows.clear();
+    c.stored_forms.clear();
+    c.stored_menus.clear();
+    if (c.database >= 0)
+        db::db_close(c.database);
+    c.database = -1;
+    c.index = -1;
+    c.window = nullptr;
+    c.form = nullptr;
+    c.menu = nullptr;
+    c.window_record = nullptr;
+    c.form_record = nullptr;
+    c.menu_record = nullptr;
+    c.string = nullptr;
+    c.field = nullptr;
+    c.item = nullptr;
+    c.binding_index = -1;
+    c.selection_kind = -1;
+    c.current_kind = -1;
+    c.selection_index = -1;
+    c.last_hit_window = -1;
+}
+
+namespace {
+
+// Finds the element whose record key carries name and makes it current
+// (at() moves the list's position).
+template <class List, class RecordOf>
+bool find_in(List& list, const char (&padded)[33], RecordOf record_of)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto* element = list.at(i);
+        const RecordKey* key = record_of(*element);
+        if (key && std::memcmp(key->owner, padded, name_length) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool stored_in(RecordList<RecordKey>& list, const char (&padded)[33])
+{
+    for (const auto& block : list)
+        if (std::memcmp(block->owner, padded, name_length) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int name_in_use(std::string_view name)
+{
+    Current& c = current();
+    char padded[33];
+    pad_name(padded, name);
+    if (find_in(c.open_windows, padded, [](const std::unique_ptr<WindowObject>& w) -> const RecordKey* {
+            return w && w->record ? &w->record->key : nullptr;
+        }))
+        return 1;
+    if (find_in(c.open_forms, padded, [](const std::unique_ptr<FormObject>& f) -> const RecordKey* {
+            return f && f->record ? &f->record->key : nullptr;
+        }))
+        return 1;
+    if (find_in(c.open_menus, padded, [](const std::unique_ptr<MenuObject>& m) -> const RecordKey* {
+            return m && m->record ? &m->record->key : nullptr;
+        }))
+        return 1;
+    return 0;
+}
+
+int stored_name(std::string_view name)
+{
+    Current& c = current();
+    char padded[33];
+    pad_name(padded, name);
+    return stored_in(c.stored_windows, padded) || stored_in(c.stored_forms, padded) ||
+                   stored_in(c.stored_menus, padded)
+               ? 1
+               : 0;
+}
+
+}  // namespace store
