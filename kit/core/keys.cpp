@@ -16,9 +16,10 @@ namespace kit {
 namespace {
 
 constexpr int key_esc = 0x011B;
-// Room for the longest texts the program types ahead (key names and the
-// like) with a good margin; a full buffer is reported, never overwritten.
-constexpr std::size_t type_ahead_size = 128;
+// Room for the longest texts the program types ahead (a string of a full
+// screen row fed back for retyping, key names) with a good margin; a full
+// buffer is reported, never overwritten.
+constexpr std::size_t type_ahead_size = 256;
 
 bool valid_key(int key) { return key >= 0 && key <= 0xFFFF; }
 

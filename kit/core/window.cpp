@@ -41,11 +41,12 @@ Cell cell_of(int ch, int attr) {
 
 bool valid_attr(int attr) { return attr >= 0 && attr <= 0xFF; }
 
-// Column of the title on the top border for its position.
+// Column of the title on the top border for its position.  A title longer
+// than the border starts at column 1 and is cut at the right corner.
 int title_offset(const Window &w, int pos, int length) {
   switch (pos) {
-    case TTL_CNT: return w.width() / 2 - length / 2;
-    case TTL_RGT: return w.width() - 1 - length;
+    case TTL_CNT: return std::max(1, w.width() / 2 - length / 2);
+    case TTL_RGT: return std::max(1, w.width() - 1 - length);
     default: return 1;
   }
 }

@@ -48,7 +48,7 @@ TEST_F(Kit, TypeAheadComesBeforeTheKeyboardWithItsSource) {
 }
 
 TEST_F(Kit, TypeAheadThatDoesNotFitIsRefusedWhole) {
-  std::string big(200, 'a');
+  std::string big(300, 'a');
   EXPECT_EQ(KeyPutStr(big.c_str()), -1);
   EXPECT_EQ(KitError(), ERR_FUL);
   EXPECT_EQ(KeyReady(), 0);

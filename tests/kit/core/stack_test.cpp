@@ -168,6 +168,15 @@ TEST_F(Kit, CentredTitleOf14OnWidth40StartsAt13) {
   EXPECT_EQ(text_at(0, 13, 14), " Object Names ");
 }
 
+TEST_F(Kit, TitleLongerThanTheBorderKeepsItsStartAndTheCorners) {
+  for (int pos : {TTL_LFT, TTL_CNT, TTL_RGT}) {
+    Wopen(0, 0, 3, 7, BOX_SNG, 7, 7);
+    Wtitle("abcdefghij", pos, 7);
+    EXPECT_EQ(text_at(0, 0, 8), "\xDA" "abcdef" "\xBF") << pos;
+    Wclose();
+  }
+}
+
 TEST_F(Kit, LabelsSitAtTheirOffsetOnEitherBorder) {
   Wopen(8, 20, 17, 58, BOX_DBL, 0x1E, 0x1E);
   ASSERT_EQ(Wlabel(BRD_BOT, 19 - 15 / 2, 0x1F, " version 1.00a "), 0);
