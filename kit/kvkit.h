@@ -117,9 +117,9 @@ void KitWait(int ticks);               /* waits; 18.2 ticks a second */
  * the given corners, a window centred vertically gets top = rows/2 - H/2,
  * one centred horizontally left = columns/2 - W/2, one less when it has a
  * frame; only the size that the corners span counts.
- * Shadows: the two columns right of the window and the row below it,
- * shifted two columns right, keep their characters and take the shadow's
- * attribute; a shadow is cut at the screen's edge.
+ * Shadows: the two columns right of the window (from its second row down)
+ * and the row below it, shifted two columns right, keep their characters and
+ * take the shadow's attribute; a shadow is cut at the screen's edge.
  */
 #define BOX_SNG 0     /* single line */
 #define BOX_DBL 1     /* double line */

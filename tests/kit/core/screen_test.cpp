@@ -182,3 +182,26 @@ TEST(KitStart, EndIsSafeTwiceAndStartsAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KitHeadless, ProgramWaitingForKeysNeverQueuedAbortsInsteadOfHanging) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        kit::headless::start();
+        for (;;) KeyGet();
+      },
+      "never queued");
+}
+
+TEST_F(Kit, ResumeShowsTheScreenAgain) {
+  Wopen(0, 0, 3, 3, BOX_SNG, 7, 7);
+  KitWait(1);
+  int shown = kit::headless::presents();
+  KitSuspend();
+  KitResume();
+  EXPECT_EQ(kit::headless::presents(), shown + 1);
+}
+
+}  // namespace
