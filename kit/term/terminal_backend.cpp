@@ -84,7 +84,12 @@ std::string reset_sequences(bool mouse_on) {
 
 class Curses final : public TerminalBackend {
  public:
-  Curses(SCREEN *screen, std::FILE *out, std::FILE *in) : screen_(screen), out_(out), in_(in) {}
+  // shell_modes: the terminal modes from before newterm, which already
+  // changes some of them.
+  Curses(SCREEN *screen, std::FILE *out, std::FILE *in, const termios *shell_modes)
+      : screen_(screen), out_(out), in_(in), have_shell_modes_(shell_modes != nullptr) {
+    if (shell_modes) shell_modes_ = *shell_modes;
+  }
   ~Curses() override {
     set_term(screen_);
     endwin();
@@ -136,12 +141,11 @@ class Curses final : public TerminalBackend {
   std::string pending_;          // bytes read after ESC, not decoded yet
   int pending_code_ = -1;        // a curses key read while collecting them
   int failed_reads_ = 0;         // reads that failed in a row
-  termios shell_modes_{};        // the terminal modes before curses
-  bool have_shell_modes_ = false;
+  bool have_shell_modes_;        // shell_modes_ holds the modes before curses
+  termios shell_modes_{};
 };
 
 bool Curses::start(std::string &error) {
-  have_shell_modes_ = tcgetattr(fileno(in_), &shell_modes_) == 0;
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q arrive as keys
   noecho();
@@ -470,13 +474,15 @@ std::unique_ptr<TerminalBackend> open_terminal(std::FILE *out, std::FILE *in,
     return nullptr;
   }
   del_curterm(cur_term);
+  termios shell_modes{};
+  const bool have_modes = tcgetattr(fileno(in), &shell_modes) == 0;
   SCREEN *screen = newterm(type, out, in);
   if (screen == nullptr) {
     error = std::string("cannot open the terminal of type '") + type + "'";
     return nullptr;
   }
   set_term(screen);
-  auto backend = std::make_unique<Curses>(screen, out, in);
+  auto backend = std::make_unique<Curses>(screen, out, in, have_modes ? &shell_modes : nullptr);
   if (!backend->start(error)) return nullptr;
   return backend;
 }

@@ -5,22 +5,68 @@ set -u
 TERM_SOCK="korvane-test-$$-$RANDOM"
 T() { tmux -L "$TERM_SOCK" -f /dev/null "$@"; }
 
-# term_start WIDTH HEIGHT COMMAND...: a detached session running COMMAND;
-# when it ends, its exit code is written to $TERM_RC.
+# term_start WIDTH HEIGHT COMMAND...: a detached session running COMMAND
+# (a shell command line; it may set its own TERM with env, or redirect).
+# When it ends, `stty -a` of the pane goes to $TERM_RC.stty, then its exit
+# code to $TERM_RC, so both are there once $TERM_RC is.
 term_start() {
   local w=$1 h=$2; shift 2
   TERM_RC=$(mktemp)
   rm -f "$TERM_RC"
   T new-session -d -s t -x "$w" -y "$h" \
-    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color $* ; echo \$? > $TERM_RC; stty -a > $TERM_RC.stty 2>&1; sleep 30"
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color $* ; rc=\$?; stty -a > $TERM_RC.stty 2>&1; echo \$rc > $TERM_RC.tmp; mv $TERM_RC.tmp $TERM_RC; sleep 30"
   T set-option -g default-terminal tmux-256color >/dev/null
   trap term_stop EXIT
 }
-term_stop() { T kill-server 2>/dev/null || true; rm -f "$TERM_RC" "$TERM_RC.stty"; }
+term_stop() {
+  T kill-server 2>/dev/null || true
+  if [ -n "${TERM_RC:-}" ]; then rm -f "$TERM_RC" "$TERM_RC.stty" "$TERM_RC.tmp"; fi
+}
 
 term_keys() { T send-keys -t t "$@"; }
 term_screen() { T capture-pane -p -t t; }            # plain text
 term_screen_e() { T capture-pane -p -e -t t; }       # with SGR colour codes
+term_flag() { T display-message -p -t t "#{$1}"; }   # a tmux pane format
+term_resize() { T resize-window -t t -x "$1" -y "$2"; }
+
+# term_cell ROW COL: the character at a cell of the pane and its colours,
+# "CHAR FG BG", with FG/BG the SGR colour numbers (30-37, 90-97, 40-47,
+# 100-107, 38:5:n / 48:5:n for 256 colours, "d" for the default).
+term_cell() {
+  term_screen_e | perl -CS -e '
+    my ($row, $col) = @ARGV;
+    my ($fg, $bg) = ("d", "d");
+    sub sgr {
+      my @p = split /;/, ($_[0] eq "" ? "0" : $_[0]);
+      while (@p) {
+        my $n = shift @p;
+        if ($n == 0) { ($fg, $bg) = ("d", "d"); }
+        elsif (($n >= 30 && $n <= 37) || ($n >= 90 && $n <= 97)) { $fg = $n; }
+        elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107)) { $bg = $n; }
+        elsif ($n == 39) { $fg = "d"; }
+        elsif ($n == 49) { $bg = "d"; }
+        elsif (($n == 38 || $n == 48) && @p) {
+          my $kind = shift @p;
+          my $v = $kind == 5 ? "$n:5:" . shift(@p) : "$n:2:" . join(":", splice(@p, 0, 3));
+          if ($n == 38) { $fg = $v; } else { $bg = $v; }
+        }
+      }
+    }
+    my $r = 0;
+    while (my $line = <STDIN>) {
+      chomp $line;
+      my $c = 0;
+      while (length $line) {
+        if ($line =~ s/^\e\[([0-9;]*)m//) { sgr($1); next; }
+        if ($line =~ s/^\e[^A-Za-z]*[A-Za-z]//) { next; }
+        my $ch = substr($line, 0, 1, "");
+        if ($r == $row && $c == $col) { print "$ch $fg $bg\n"; exit 0; }
+        $c++;
+      }
+      $r++;
+    }
+    exit 1;' "$1" "$2"
+}
 
 # term_wait TEXT [SECONDS]: polls the screen until it shows TEXT.
 term_wait() {
@@ -42,5 +88,17 @@ term_wait_exit() {
   done
   echo "timed out waiting for the program to end" >&2
   return 1
+}
+# term_check_restored: after the program ended, the terminal is in normal
+# mode: canonical input with echo, the main screen, the cursor visible.
+term_check_restored() {
+  local modes
+  modes=$(cat "$TERM_RC.stty") || fail "no stty record"
+  for flag in icanon echo isig icrnl ixon opost; do
+    grep -qw -- "-$flag" <<<"$modes" && fail "terminal left with -$flag: $modes"
+    grep -qw -- "$flag" <<<"$modes" || fail "no $flag in: $modes"
+  done
+  [ "$(term_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
+  [ "$(term_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
 }
 fail() { echo "FAIL: $*" >&2; term_screen >&2; exit 1; }

@@ -1,0 +1,111 @@
+# kit_keys.sh - the kit on a real terminal: keys typed in tmux arrive as
+# BIOS codes, windows show in their colours and code page 437 characters as
+# Unicode, and the terminal is back in normal mode however the program ends.
+. "$(dirname "$0")/lib.sh"
+probe="$KORVANE_BUILD/kitprobe"
+
+# ---- keys and screen ------------------------------------------------------
+term_start 80 25 "$probe"
+term_wait "no key yet" || fail "probe did not start"
+
+# Cells: (row col expected-char fg bg).  The 0x1E window is bright yellow on
+# blue, the 0x30 window black on cyan, the 0xB1 fill a grey medium shade.
+while read -r row col want_ch want_fg want_bg; do
+  got=$(term_cell "$row" "$col") || fail "no cell $row,$col"
+  [ "$got" = "$want_ch $want_fg $want_bg" ] ||
+    fail "cell $row,$col is '$got', wanted '$want_ch $want_fg $want_bg'"
+done <<'CELLS'
+2 4 ╔ 93 44
+3 6 T 93 44
+12 10 ┌ 30 46
+13 12 B 30 46
+0 0 ▒ 37 40
+24 79 ▒ 37 40
+CELLS
+
+n=0
+# press CODE KEY...: one key typed, its decoded code shown as the next line.
+press() {
+  local want=$1; shift
+  term_keys "$@"
+  n=$((n + 1))
+  term_wait "$n: key $want" 5 || fail "key $* should give $want"
+}
+press 4800 Up
+press 5000 Down
+press 4B00 Left
+press 4D00 Right
+press 4838 S-Up
+press 7300 C-Left
+press 7400 C-Right
+press 2D00 M-x
+press 1E00 M-a
+press 7800 M-1
+press 5600 S-F3
+press 6600 C-F9
+press 6800 M-F1
+press 3B00 F1
+press 1C0A C-j
+press 1C0D Enter
+press 2E03 C-c
+press 0E08 BSpace
+press 0F09 Tab
+press 0F00 BTab
+press 4700 Home
+press 4F00 End
+press 4900 PPage
+press 5100 NPage
+press 8400 C-PPage
+press 5200 IC
+press 5300 DC
+press 532E S-DC
+press 011B Escape
+press 1E61 a
+press 1051 Q
+press 00B1 ▒
+press 0082 é
+
+# A terminal that shrinks below 80 x 25 gets a message and keys are
+# dropped; back at full size the screen is drawn again.
+term_resize 70 20
+term_wait "Terminal too small" || fail "no size message"
+term_keys z
+sleep 0.3
+term_resize 80 25
+term_wait "$n: key" || fail "screen not repainted after the resize"
+[ "$(term_cell 2 4)" = "╔ 93 44" ] || fail "window colours lost after the resize"
+press 1F73 s
+
+term_keys F10
+rc=$(term_wait_exit) || fail "probe did not end on F10"
+[ "$rc" = 0 ] || fail "probe ended with $rc"
+term_wait "kitprobe ended after $((n + 1)) keys" || fail "keys dropped while too small were counted"
+term_check_restored
+term_stop
+
+# ---- SIGTERM ----------------------------------------------------------------
+term_start 80 25 "$probe"
+term_wait "no key yet" || fail "probe did not start"
+pid=$(term_screen | sed -n 's/.*pid \([0-9]*\).*/\1/p' | head -1)
+[ -n "$pid" ] || fail "no pid on the screen"
+kill -TERM "$pid"
+rc=$(term_wait_exit) || fail "probe did not end on SIGTERM"
+[ "$rc" = 143 ] || fail "SIGTERM should end the probe with 143, got $rc"
+term_check_restored
+term_stop
+
+# ---- cannot start: a clear message and exit code 1 --------------------------
+while IFS='|' read -r width height command message; do
+  term_start "$width" "$height" "$command"
+  rc=$(term_wait_exit) || fail "'$command' at $width x $height hangs"
+  [ "$rc" = 1 ] || fail "'$command' at $width x $height ended with $rc"
+  term_wait "$message" 2 || fail "'$command': no message '$message'"
+  term_check_restored
+  term_stop
+done <<CASES
+70|20|$probe|it must be at least 80 x 25
+80|25|env TERM=no-such-terminal $probe|unknown terminal type 'no-such-terminal'
+80|25|$probe </dev/null|standard input is not a terminal
+80|25|$probe <&-|standard input is not a terminal
+CASES
+echo "kit_keys: all passed"

@@ -1,0 +1,41 @@
+/*
+ * kitprobe.c - a small kit program for the terminal tests.
+ *
+ * Fills the screen with the medium shade, opens a window in yellow on blue
+ * (0x1E) and one in black on cyan (0x30), then shows the BIOS code of every
+ * key typed ("3: key 5600") until F10 ends it.  Its process id is on the
+ * screen so that a test can send it signals.
+ */
+#include <stdio.h>
+#include <unistd.h>
+
+#include "kvkit.h"
+
+#define KEY_END_PROBE 0x4400 /* F10 */
+
+int main(void) {
+  char line[48];
+  int count = 0;
+  int key;
+
+  KitInit();
+  VidFill(0xB1, 0x07);
+  Wopen(12, 10, 16, 50, BOX_SNG, 0x30, 0x30);
+  Wprts(0, 1, 0x30, "Black on cyan");
+  Wopen(2, 4, 8, 40, BOX_DBL, 0x1E, 0x1E);
+  Wtitle(" Key probe ", TTL_CNT, 0x1E);
+  Wprts(0, 1, 0x1E, "Type keys; F10 ends.");
+  snprintf(line, sizeof line, "pid %ld", (long)getpid());
+  Wprts(1, 1, 0x1E, line);
+  Wprts(3, 1, 0x1E, "no key yet");
+  for (;;) {
+    key = KeyGet();
+    ++count;
+    snprintf(line, sizeof line, "%d: key %04X      ", count, (unsigned)key & 0xFFFF);
+    Wprts(3, 1, 0x1E, line);
+    if (key == KEY_END_PROBE) break;
+  }
+  KitEnd();
+  printf("kitprobe ended after %d keys\n", count);
+  return 0;
+}
