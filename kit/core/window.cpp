@@ -6,7 +6,6 @@
 // composition is in state.cpp).  The active window is always the topmost
 // visible one.
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "kit_state.h"
