@@ -29,6 +29,8 @@
 #ifndef KVKIT_H
 #define KVKIT_H
 
+#include <stddef.h> /* NULL, for the generated calls */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -46,9 +48,6 @@ typedef struct KvBindList KBND;      /* a list of key bindings (opaque) */
 #endif
 #ifndef FALSE
 #define FALSE 0
-#endif
-#ifndef NULL
-#define NULL ((void *)0)
 #endif
 
 /* ---- Error codes --------------------------------------------------------- */
