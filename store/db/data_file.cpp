@@ -204,7 +204,11 @@ std::int16_t db_create(std::string_view path_view, std::int32_t record_length) {
     return rc;
   }
   DataFile& f = detail::engine().files[number];
-  f = DataFile{.state = DataFile::State::open, .header = header, .handle = handle, .path = path};
+  f.state = DataFile::State::open;
+  f.header = header;
+  f.handle = handle;
+  f.path = path;
+  f.current_position = format::data_start;
   return number;
 }
 
@@ -215,7 +219,10 @@ std::int16_t db_open(std::string_view path_view) {
   if (number < 0) return number;
   int handle = detail::io().open(path);
   if (handle < 0) return err::open_failed;
-  DataFile candidate{.state = DataFile::State::open, .handle = handle, .path = path};
+  DataFile candidate;
+  candidate.state = DataFile::State::open;
+  candidate.handle = handle;
+  candidate.path = path;
   char tag[3];
   std::int16_t rc = detail::read_bytes(handle, 1, std::as_writable_bytes(std::span(tag)),
                                        err::tag_read_seek, err::tag_read);
@@ -242,7 +249,8 @@ std::int16_t db_close(int file) {
     if (!result) result = rc;
     ix.reset();
   }
-  *f = DataFile{.state = DataFile::State::free};
+  *f = DataFile{};
+  f->state = DataFile::State::free;
   return result;
 }
 

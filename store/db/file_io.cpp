@@ -71,8 +71,9 @@ class SystemIo final : public FileIo {
   bool rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     // The rename is only durable once the directory holding it is flushed.
-    std::string dir = to.substr(0, to.find_last_of('/') == std::string::npos ? 0 : to.find_last_of('/'));
-    if (dir.empty()) dir = to.starts_with('/') ? "/" : ".";
+    const std::size_t slash = to.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : to.substr(0, slash);
+    if (dir.empty()) dir.assign(1, '/');
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;

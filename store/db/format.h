@@ -154,7 +154,7 @@ struct NodeShape {
   std::span<std::byte> slot_bytes(std::span<std::byte> node, int slot) const {
     return node.subspan(static_cast<std::size_t>(slot) * entry_size(), entry_size());
   }
-  std::span<const std::byte> slot_bytes(std::span<const std::byte> node, int slot) const {
+  std::span<const std::byte> slot_view(std::span<const std::byte> node, int slot) const {
     return node.subspan(static_cast<std::size_t>(slot) * entry_size(), entry_size());
   }
   void put_entry(std::span<std::byte> node, int slot, std::int32_t first,

@@ -1,0 +1,126 @@
+// Shared helpers of the record database tests: a fresh engine and a private
+// directory per test, whole-file reads, record builders, and a FileIo that
+// fails chosen calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "db.h"
+#include "file_io.h"
+
+namespace dbtest {
+
+using Bytes = std::vector<std::byte>;
+
+inline Bytes read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Bytes out(chars.size());
+  std::memcpy(out.data(), chars.data(), chars.size());
+  return out;
+}
+
+inline void write_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <typename T>
+T load(const Bytes& bytes, std::size_t offset) {
+  T value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+// A record of `size` bytes starting with the object key (type, name, seq),
+// the rest filled with `fill`.
+inline Bytes object_record(std::int16_t type, const std::string& name, std::uint32_t sequence,
+                           std::size_t size = 256, std::byte fill = std::byte{0x5A}) {
+  Bytes r(size, fill);
+  db::ObjectKey key = db::make_object_key(type, name, sequence);
+  std::memcpy(r.data(), &key, sizeof key);
+  return r;
+}
+
+inline Bytes key_of(std::int16_t type, const std::string& name, std::uint32_t sequence) {
+  db::ObjectKey key = db::make_object_key(type, name, sequence);
+  auto b = db::key_bytes(key);
+  return Bytes(b.begin(), b.end());
+}
+
+// Fresh engine and an empty directory for every test.
+class DbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db::db_shutdown();
+    ASSERT_EQ(db::db_init(), 0);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvdb-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    db::db_shutdown();
+    db::set_file_io(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+
+  // An object database "T" (T.DDD, T.III) with the object index; returns the file.
+  int create_object_db(std::int16_t& index, const std::string& name = "T") {
+    data_name = name + ".DDD";
+    index_name = name + ".III";
+    const db::IndexDefinition def = db::object_index_definition(index, index_name);
+    return db::db_create_set(dir, data_name, -1, std::span(&def, 1));
+  }
+  int open_object_db(std::int16_t& index) {
+    const db::IndexDefinition def = db::object_index_definition(index, index_name);
+    return db::db_open_set(dir, data_name, std::span(&def, 1));
+  }
+
+  std::string dir;
+  std::string data_name = "T.DDD";
+  std::string index_name = "T.III";
+};
+
+// Passes every call to the real file system, except that call number
+// `fail_at` (counting from 1, every kind of call) fails; a failing write
+// first writes half of its bytes, as a full disk would. With `fail_after`
+// set, every call from fail_at on fails.
+class FaultyIo final : public db::FileIo {
+ public:
+  long calls = 0;
+  long fail_at = -1;
+  bool fail_after = false;
+
+  int create(const std::string& p) override { return hit() ? -1 : real().create(p); }
+  int open(const std::string& p) override { return hit() ? -1 : real().open(p); }
+  bool exists(const std::string& p) override { return real().exists(p); }
+  bool seek(int h, std::int64_t pos) override { return !hit() && real().seek(h, pos); }
+  std::int64_t read(int h, std::span<std::byte> b) override { return hit() ? -1 : real().read(h, b); }
+  std::int64_t write(int h, std::span<const std::byte> b) override {
+    if (!hit()) return real().write(h, b);
+    if (b.size() > 1) real().write(h, b.first(b.size() / 2));
+    return -1;
+  }
+  std::int64_t size(int h) override { return real().size(h); }
+  bool sync(int h) override { return !hit() && real().sync(h); }
+  bool close(int h) override { return real().close(h); }
+  bool remove(const std::string& p) override { return real().remove(p); }
+  bool rename(const std::string& a, const std::string& b) override { return !hit() && real().rename(a, b); }
+
+ private:
+  static db::FileIo& real() { return db::system_io(); }
+  bool hit() {
+    ++calls;
+    return fail_at > 0 && (calls == fail_at || (fail_after && calls > fail_at));
+  }
+};
+
+}  // namespace dbtest
