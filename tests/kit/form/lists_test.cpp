@@ -1,0 +1,156 @@
+// lists_test.cpp - the pick list, the line reader and the help window,
+// run headless.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "form_fixture.h"
+
+namespace kit::form::test {
+namespace {
+
+const char *const kNames[] = {"Alpha", "Beta", "Gamma", nullptr};
+int opened = 0;
+void count_open() {
+  ++opened;
+  Wshadow(8);
+}
+
+class ListTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    opened = 0;
+  }
+};
+
+TEST_F(ListTest, PickByArrowsWithTheKitChoosingTheWidth) {
+  script({[&] {
+    // Box from column 20, width: "Gamma" plus a blank each side and the frame.
+    EXPECT_EQ(screen(5, 20, 9), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+    EXPECT_EQ(screen(7, 21, 7), " Beta  ");
+    EXPECT_EQ(headless::cell(7, 22).attr, 0x70);  // the bar starts on Beta
+    EXPECT_EQ(headless::cell(6, 22).attr, 0x1E);
+    headless::push_keys({kDown, kDown, kDown, kUp, kEnter});
+  }});
+  EXPECT_EQ(PickList(5, 20, 9, -1, BOX_SNG, 0x1F, 0x1E, 0x70, kNames, 1, count_open), 1);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Wactive(), window_);  // the list's window is gone
+  EXPECT_EQ(headless::cell(5, 20).ch, ' ');
+}
+
+TEST_F(ListTest, EscAndFirstLetter) {
+  headless::push_key(kEsc);
+  EXPECT_EQ(PickList(5, 20, 9, -1, BOX_SNG, 0x1F, 0x1E, 0x70, kNames, 0, nullptr), -1);
+  headless::push_keys({'g', kEnter});
+  EXPECT_EQ(PickList(5, 20, 9, -1, BOX_SNG, 0x1F, 0x1E, 0x70, kNames, 0, nullptr), 2);
+  EXPECT_EQ(PickList(5, 20, 9, -1, BOX_SNG, 0x1F, 0x1E, 0x70, nullptr, 0, nullptr), -1);
+  EXPECT_EQ(KitError(), ERR_ARG);
+}
+
+TEST_F(ListTest, ScrollsLongLists) {
+  const char *const many[] = {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9", nullptr};
+  script({
+      [&] {
+        EXPECT_EQ(screen(6, 11, 3), " n9");  // started on n9: it shows last
+        EXPECT_EQ(screen(4, 11, 3), " n7");
+        headless::push_keys({kHome});
+      },
+      [&] {
+        EXPECT_EQ(screen(4, 11, 3), " n0");
+        headless::push_keys({kPgDn, kEnter});
+      },
+  });
+  EXPECT_EQ(PickList(3, 10, 7, 30, BOX_SNG, 0x1F, 0x1E, 0x70, many, 9, nullptr), 3);
+}
+
+TEST_F(ListTest, LineReaderEchoesEditsAndStops) {
+  char buf[8] = "old";
+  Wgoto(1, 4);
+  headless::push_text("hi");
+  headless::push_keys({kBackspace, 0x3B00});  // F1 is no character
+  headless::push_text("ey there");
+  headless::push_key(kEnter);
+  EXPECT_EQ(LinRead(buf, 5), 5);
+  EXPECT_STREQ(buf, "hey t");
+  EXPECT_EQ(screen(4, 7, 6), "hey t ");
+  std::strcpy(buf, "old");
+  headless::push_text("xy");
+  headless::push_key(kEsc);
+  EXPECT_EQ(LinRead(buf, 5), -1);
+  EXPECT_STREQ(buf, "old");
+  headless::push_key(kEnter);
+  EXPECT_EQ(LinRead(buf, 5), 0);
+  EXPECT_STREQ(buf, "");
+}
+
+class HelpTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    path_ = std::filesystem::temp_directory_path() / ("kvhelp-" + std::to_string(::getpid()) + ".hlp");
+    std::ofstream(path_) << "comment line\n@5 Saving\nF10 saves the object.\r\n\tIndented.\n@6\nother\n";
+  }
+  void TearDown() override {
+    std::filesystem::remove(path_);
+    KitTest::TearDown();
+  }
+  // Presses F1 while a key is read and answers what the screen showed.
+  std::string shown_on_f1() {
+    std::string dump;
+    script({[&] {
+              dump = headless::dump();
+              headless::push_key(kEsc);
+            },
+            [] { headless::push_key('x'); }});
+    headless::push_key(kF1);
+    EXPECT_EQ(KeyGet(), 'x');  // help read on after showing
+    return dump;
+  }
+  std::filesystem::path path_;
+};
+
+TEST_F(HelpTest, ShowsTheCurrentCategory) {
+  ASSERT_EQ(HlpDef(path_.c_str(), kF1, 0x21, 0x21, 0x2F, 0x1F, 0x1F, BOX_DBL, count_open), 0);
+  opened = 0;
+  HlpCat(5);
+  std::string dump = shown_on_f1();
+  EXPECT_NE(dump.find(" Saving "), std::string::npos);
+  EXPECT_NE(dump.find("F10 saves the object. "), std::string::npos);
+  EXPECT_NE(dump.find("        Indented."), std::string::npos);
+  EXPECT_EQ(dump.find("other"), std::string::npos);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Wactive(), window_);
+}
+
+TEST_F(HelpTest, MissingCategoryOrFileGivesANotice) {
+  ASSERT_EQ(HlpDef(path_.c_str(), kF1, 0x21, 0x21, 0x2F, 0x1F, 0x1F, BOX_SNG, nullptr), 0);
+  HlpCat(7);
+  EXPECT_NE(shown_on_f1().find("No help is available for this topic."), std::string::npos);
+  ASSERT_EQ(HlpDef("/nonexistent/KORVANE.HLP", kF1, 0x21, 0x21, 0x2F, 0x1F, 0x1F, BOX_SNG, nullptr), 0);
+  EXPECT_NE(shown_on_f1().find("The help file cannot be read."), std::string::npos);
+}
+
+TEST_F(HelpTest, FieldHelpInAForm) {
+  ASSERT_EQ(HlpDef(path_.c_str(), kF1, 0x21, 0x21, 0x2F, 0x1F, 0x1F, BOX_SNG, nullptr), 0);
+  char a[3] = "  ";
+  ASSERT_EQ(EntDef(0x1E, 0x70, 1), ERR_NUL);
+  ASSERT_EQ(EntFld(0, 0, a, "XX", FLD_NUL, 0, FLD_CND, nullptr, 6), ERR_NUL);
+  std::string dump;
+  script({[&] {
+            dump = headless::dump();
+            headless::push_key(kEsc);
+          },
+          [] { headless::push_keys({'o', 'k', kEnter}); }});
+  headless::push_key(kF1);
+  EXPECT_EQ(EntGet(0), 0);
+  EXPECT_NE(dump.find("other"), std::string::npos);
+  EXPECT_STREQ(a, "ok");
+}
+
+}  // namespace
+}  // namespace kit::form::test
