@@ -65,6 +65,14 @@ press 1051 Q
 press 00B1 ▒
 press 0082 é
 
+# Mouse: a left click is Enter, a right click Esc, both with source 2 and
+# the cursor moved to the clicked cell; the middle button is off.
+term_click 13 12 0
+n=$((n + 1)); term_wait "$n: key 1C0D src 2 at 13,12" 5 || fail "left click"
+term_click 20 70 1
+term_click 5 4 2
+n=$((n + 1)); term_wait "$n: key 011B src 2 at 5,4" 5 || fail "right click"
+
 # A terminal that shrinks below 80 x 25 gets a message and keys are
 # dropped; back at full size the screen is drawn again.
 term_resize 70 20
@@ -92,6 +100,27 @@ kill -TERM "$pid"
 rc=$(term_wait_exit) || fail "probe did not end on SIGTERM"
 [ "$rc" = 143 ] || fail "SIGTERM should end the probe with 143, got $rc"
 term_check_restored
+term_stop
+
+# ---- Ctrl-Z: back to the shell in normal mode, and back again -------------
+term_start 80 25 "PS1='prompt\$ ' bash --norc -i"
+term_wait "prompt\$" || fail "no shell"
+term_keys "$probe" Enter
+term_wait "no key yet" || fail "probe did not start under the shell"
+term_keys Up
+term_wait "1: key 4800" || fail "probe takes no keys"
+term_keys C-z
+term_wait "Stopped" || fail "Ctrl-Z did not stop the probe"
+[ "$(term_flag alternate_on)" = 0 ] || fail "still on the alternate screen while stopped"
+term_keys "echo modes=\$(stty -a | tr ' ;' '\n\n' | grep -cx -e icanon -e echo)x" Enter
+term_wait "modes=2x" || fail "terminal not in normal mode while stopped"
+term_keys fg Enter
+term_wait "1: key 4800" || fail "screen not back after fg"
+[ "$(term_cell 2 4)" = "╔ 93 44" ] || fail "window colours lost after fg"
+term_keys Down
+term_wait "2: key 5000" || fail "no keys after fg"
+term_keys F10
+term_wait "kitprobe ended after 3 keys" || fail "probe did not end after fg"
 term_stop
 
 # ---- cannot start: a clear message and exit code 1 --------------------------

@@ -3,7 +3,8 @@
  *
  * Fills the screen with the medium shade, opens a window in yellow on blue
  * (0x1E) and one in black on cyan (0x30), then shows the BIOS code of every
- * key typed ("3: key 5600") until F10 ends it.  Its process id is on the
+ * key typed, its source and the cursor ("3: key 5600 src 0 at 5,6") until
+ * F10 ends it.  Its process id is on the
  * screen so that a test can send it signals.
  */
 #include <stdio.h>
@@ -17,6 +18,8 @@ int main(void) {
   char line[48];
   int count = 0;
   int key;
+  int row;
+  int col;
 
   KitInit();
   VidFill(0xB1, 0x07);
@@ -31,7 +34,9 @@ int main(void) {
   for (;;) {
     key = KeyGet();
     ++count;
-    snprintf(line, sizeof line, "%d: key %04X      ", count, (unsigned)key & 0xFFFF);
+    CurGet(&row, &col);
+    snprintf(line, sizeof line, "%d: key %04X src %d at %d,%d      ", count,
+             (unsigned)key & 0xFFFF, KeySource(), row, col);
     Wprts(3, 1, 0x1E, line);
     if (key == KEY_END_PROBE) break;
   }

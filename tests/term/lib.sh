@@ -27,6 +27,15 @@ term_keys() { T send-keys -t t "$@"; }
 term_screen() { T capture-pane -p -t t; }            # plain text
 term_screen_e() { T capture-pane -p -e -t t; }       # with SGR colour codes
 term_flag() { T display-message -p -t t "#{$1}"; }   # a tmux pane format
+# term_click ROW COL [BUTTON]: a mouse press and release at a cell, as the
+# terminal reports it to a program that asked for mouse events (X10 form,
+# tmux-256color's kmous); BUTTON 0 left, 1 middle, 2 right.
+term_click() {
+  local b=${3:-0}
+  T send-keys -t t -H 1b 5b 4d "$(printf %x $((32 + b)))" \
+    "$(printf %x $((33 + $2)))" "$(printf %x $((33 + $1)))"
+  T send-keys -t t -H 1b 5b 4d 23 "$(printf %x $((33 + $2)))" "$(printf %x $((33 + $1)))"
+}
 term_resize() { T resize-window -t t -x "$1" -y "$2"; }
 
 # term_cell ROW COL: the character at a cell of the pane and its colours,
