@@ -22,6 +22,7 @@ namespace {
 }  // namespace
 
 extern "C" int KitInit(void) {
+  if (kit::running()) return 0;
   std::string error = kit::term::check_standard_streams();
   if (!error.empty()) give_up(error);
   auto backend = kit::term::open_terminal(stdout, stdin, nullptr, error);

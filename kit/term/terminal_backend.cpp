@@ -355,12 +355,16 @@ Event Curses::from_mouse() {
 
 // Ctrl-Z: the terminal goes back to the shell, the process group stops as
 // the terminal driver would stop it, and on SIGCONT the screen comes back.
+// A parent that set SIGTSTP to be ignored does not want the program
+// stopped: then Ctrl-Z does nothing.
 void Curses::stop_for_shell() {
-  suspend();
   struct sigaction old {}, dfl {};
+  sigaction(SIGTSTP, nullptr, &old);
+  if (old.sa_handler == SIG_IGN) return;
+  suspend();
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
-  sigaction(SIGTSTP, &dfl, &old);
+  sigaction(SIGTSTP, &dfl, nullptr);
   kill(0, SIGTSTP);
   sigaction(SIGTSTP, &old, nullptr);
   resume();
