@@ -178,7 +178,11 @@ bool Curses::start(std::string &error) {
 
 // ---- output ----------------------------------------------------------------
 
+// Pairs are made as colours first appear.  Pair 0 is curses' fixed white
+// on black, so a terminal with 64 pairs still has one for each of the 64
+// combinations of 8 colours.
 short Curses::pair_of(short fg, short bg) {
+  if (fg == COLOR_WHITE && bg == COLOR_BLACK) return 0;
   short &pair = pairs_[static_cast<std::size_t>(fg * 8 + bg)];
   if (pair == 0 && next_pair_ < COLOR_PAIRS) {
     // A colour a terminal with 8 colours lacks is shown as its dark form.
@@ -188,8 +192,9 @@ short Curses::pair_of(short fg, short bg) {
   return pair;
 }
 
-// Mono: underline for the underline colour (blue on black), reverse for a
-// light background, bold for bright, blink for bit 7.
+// Mono: reverse for dark text on a background and for a light grey
+// background, underline for blue on black (the underline colour of the
+// monochrome adapter), bold for bright, blink for bit 7.
 attr_t Curses::attributes_of(std::uint8_t attr, short &pair) {
   const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
   attr_t out = (attr & 0x80) ? A_BLINK : A_NORMAL;
