@@ -88,12 +88,13 @@ constexpr XtermKey xterm_keys[] = {
     {.final = '~', .number = 14, .forms = fkey_forms[3], .canonical = false, .csi_plain = false},
 };
 
-// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl).  The BIOS
-// knows one modifier per key: Ctrl wins over Alt, Alt over Shift.
+// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
+// The BIOS knows one modifier per key: Ctrl wins over Alt (or Meta), Alt
+// over Shift.
 int form_of(const Forms &forms, int modifier) {
   const int bits = modifier - 1;
   if (bits & 4) return forms.ctrl;
-  if (bits & 2) return forms.alt;
+  if (bits & (2 | 8)) return forms.alt;
   if (bits & 1) return forms.shift;
   return forms.plain;
 }

@@ -61,6 +61,11 @@ press 5300 DC
 press 532E S-DC
 press 011B Escape
 press 1E61 a
+# Sequences terminfo does not know: decoded by the kit (Meta-F1 is Alt-F1),
+# or dropped whole when they are no key at all.
+press 6800 -H 1b 5b 31 3b 39 50
+term_keys -H 1b 5b 39 39 7e
+press 1E61 a
 press 1051 Q
 press 00B1 ▒
 press 0082 é

@@ -88,6 +88,7 @@ TEST(TermKeys, DecodeBytes) {
       {"\033[15;3~", true, 0x6C00, 7},  // Alt-F5
       {"\033[24;2~", true, 0x8800, 7},  // Shift-F12
       {"\033[1;6D", true, 0x7300, 6},   // Ctrl-Shift-Left: Ctrl wins
+      {"\033[1;9P", true, 0x6800, 6},   // Meta-F1 is Alt-F1
       // plain keys in both cursor modes and the console forms
       {"\033[A", true, 0x4800, 3},
       {"\033OD", true, 0x4B00, 3},
