@@ -3,6 +3,18 @@
 // make_terminal_backend() (backend.h) opens the program's own terminal;
 // open_terminal() takes the streams and the terminal type explicitly, so
 // that a benchmark can send the output to a file and count its bytes.
+//
+// How the terminal behaves:
+//  - Opening fails (KitInit then prints why and exits 1) when TERM has no
+//    terminfo entry or the terminal is smaller than 80 x 25.  A terminal
+//    made too small later shows a one-line notice and drops keys and clicks
+//    until a resize makes room; then the screen is drawn again.
+//  - Keys: raw mode, so Ctrl-C (0x2E03), Ctrl-S and Ctrl-Q are keys; Ctrl-Z
+//    stops the program as a shell job and redraws on return.  Alt-letter is
+//    ESC + letter within 25 ms.  Enter is 0x1C0D, Ctrl-J 0x1C0A.
+//  - Output: cells in code page 437 go out as Unicode in a UTF-8 locale,
+//    else as ASCII and the terminal's line-drawing set.  Bright foregrounds
+//    use colours 8-15 on terminals with 16 colours or more, else bold.
 #pragma once
 
 #include <cstdio>
