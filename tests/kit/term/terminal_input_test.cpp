@@ -1,0 +1,111 @@
+// terminal_input_test.cpp - keys through the whole input path: bytes
+// written to a pseudo-terminal, read by curses and the backend, out as
+// BIOS codes.  This is where ESC handling, sequences curses does not know
+// and the bytes left over after a sequence meet.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "term/terminal_backend.h"
+
+namespace kit::term {
+namespace {
+
+class Pty {
+ public:
+  Pty() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    in_ = fdopen(dup(slave_), "r");
+    out_ = fdopen(dup(slave_), "w");
+    backend_ = open_terminal(out_, in_, "xterm-256color", error_);
+  }
+  ~Pty() {
+    backend_.reset();
+    if (in_) std::fclose(in_);
+    if (out_) std::fclose(out_);
+    close(slave_);
+    close(master_);
+  }
+  TerminalBackend *backend() { return backend_.get(); }
+  const std::string &error() const { return error_; }
+  void type(const std::string &bytes) {
+    drain();
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Keys until none comes for a while (the screen output is thrown away so
+  // that the terminal never blocks).
+  std::vector<int> keys() {
+    std::vector<int> out;
+    for (;;) {
+      const Event e = backend_->read(150);
+      drain();
+      if (e.kind == Event::Kind::none) return out;
+      if (e.kind == Event::Kind::key) out.push_back(e.key);
+    }
+  }
+
+ private:
+  void drain() {
+    char buf[4096];
+    while (read(master_, buf, sizeof buf) > 0) {
+    }
+  }
+  int master_ = -1, slave_ = -1;
+  std::FILE *in_ = nullptr;
+  std::FILE *out_ = nullptr;
+  std::string error_;
+  std::unique_ptr<TerminalBackend> backend_;
+};
+
+TEST(TerminalInput, BytesBecomeKeys) {
+  const struct {
+    std::string bytes;
+    std::vector<int> keys;
+  } cases[] = {
+      {"\033[1;2R", {0x5600}},                        // Shift-F3
+      {"\033[20;5~", {0x6600}},                       // Ctrl-F9
+      {"\033[1;5D\033[1;5C", {0x7300, 0x7400}},       // Ctrl-Left, Ctrl-Right
+      {"\033OA\033[B", {0x4800, 0x5000}},             // both cursor modes
+      {"\033x", {0x2D00}},                            // Alt-X
+      {"\033", {0x011B}},                             // Esc alone
+      {"\033\033[A", {0x011B, 0x4800}},               // Esc, then Up
+      {"\033[1;9Pq", {0x6800, 0x1071}},               // unknown to curses
+      {"a\033[99~b", {0x1E61, 0x3062}},               // no key: dropped
+      {"\r\n\x7f\x08\x03\t", {0x1C0D, 0x1C0A, 0x0E08, 0x0E08, 0x2E03, 0x0F09}},
+      {"\033[Z", {0x0F00}},                           // Shift-Tab
+      {"\xe2\x96\x92\xc3\xa9", {0x00B1, 0x0082}},     // UTF-8 to code page 437
+  };
+  Pty pty;
+  ASSERT_NE(pty.backend(), nullptr) << pty.error();
+  for (const auto &c : cases) {
+    pty.type(c.bytes);
+    EXPECT_EQ(pty.keys(), c.keys) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(TerminalInput, FlushDropsWaitingInput) {
+  Pty pty;
+  ASSERT_NE(pty.backend(), nullptr) << pty.error();
+  pty.type("abc");
+  usleep(50 * 1000);
+  pty.backend()->flush_input();
+  pty.type("d");
+  EXPECT_EQ(pty.keys(), std::vector<int>{0x2064});
+}
+
+}  // namespace
+}  // namespace kit::term
