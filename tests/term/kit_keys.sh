@@ -141,5 +141,6 @@ done <<CASES
 80|25|env TERM=no-such-terminal $probe|unknown terminal type 'no-such-terminal'
 80|25|$probe </dev/null|standard input is not a terminal
 80|25|$probe <&-|standard input is not a terminal
+80|25|$probe >/dev/null|standard output is not a terminal
 CASES
 echo "kit_keys: all passed"
