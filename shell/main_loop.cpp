@@ -1,0 +1,342 @@
+// shell/main_loop.cpp - the main loop, its key table, the pending command
+// table, modify_selection and the hit test.
+//
+// Keys and pending commands whose commands belong to the designers, the
+// object commands and the generators (create, add, close, save, source and
+// header output) are not in the tables until those commands exist: such a
+// key, like any key without a row, does nothing.
+#include "shell/main_loop.h"
+
+#include <cstring>
+#include <span>
+
+#include "kvkit.h"
+#include "runtime/menu_runner.h"
+#include "shell/menu_tables.h"
+#include "shell/message_box.h"
+#include "shell/screen.h"
+#include "shell/utility.h"
+#include "store/current.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int key_slash = 0x352F;
+constexpr int key_alt_p = 0x1900;
+constexpr int key_f4 = 0x3E00;
+
+// ---- key table ----------------------------------------------------------
+
+void type_menu_ahead(int menu_key)
+{
+    KeyPut(key_slash);
+    KeyPut(menu_key);
+}
+
+void open_object_menu(int action)
+{
+    store::current().object_action = action;
+    runtime::run_menu(menu_object_kind);
+}
+
+struct KeyAction {
+    int key;
+    bool mouse_only;  // acts only when the key came from a mouse button
+    void (*run)(LoopCursor &cursor);
+};
+
+const KeyAction key_table[] = {
+    {.key = key_slash, .mouse_only = false, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
+    {.key = key_alt_p, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x1970); }},
+    {.key = 0x2E00, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x2E63); }},
+    {.key = 0x3200, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x326D); }},
+    {.key = 0x1800, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x186F); }},
+    {.key = 0x3000, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x3062); }},
+    {.key = 0x1700, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x1769); }},
+    {.key = 0x1000, .mouse_only = false, .run = [](LoopCursor &) { exit_command(); }},
+    {.key = 0x011B, .mouse_only = true, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
+    {.key = 0x1C0D, .mouse_only = true, .run = [](LoopCursor &) { modify_selection(); }},
+    {.key = key_f4, .mouse_only = false, .run = [](LoopCursor &) {
+         if (const int handle = store::current().last_hit_window; handle != -1)
+             Wactivate(handle);
+     }},
+    {.key = 0x3F00, .mouse_only = false, .run = [](LoopCursor &) { modify_selection(); }},
+    {.key = 0x5D00, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(0); }},
+    {.key = 0x6600, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(1); }},
+    {.key = 0x4800, .mouse_only = false, .run = [](LoopCursor &c) { --c.row; }},
+    {.key = 0x5000, .mouse_only = false, .run = [](LoopCursor &c) { ++c.row; }},
+    {.key = 0x4B00, .mouse_only = false, .run = [](LoopCursor &c) { --c.col; }},
+    {.key = 0x4D00, .mouse_only = false, .run = [](LoopCursor &c) { ++c.col; }},
+    {.key = 0x4700, .mouse_only = false, .run = [](LoopCursor &c) { c.row = 0; c.col = 0; }},
+    {.key = 0x4F00, .mouse_only = false, .run = [](LoopCursor &c) { c.col = VidCols() - 1; }},
+    {.key = 0x4900, .mouse_only = false, .run = [](LoopCursor &c) { c.row = 0; }},
+    {.key = 0x5100, .mouse_only = false, .run = [](LoopCursor &c) { c.row = VidRows() - 1; }},
+};
+
+void dispatch(int key, LoopCursor &cursor)
+{
+    for (const KeyAction &action : key_table) {
+        if (action.key != key)
+            continue;
+        if (!action.mouse_only || KeySource() == KEY_SRC_MOUSE)
+            action.run(cursor);
+        return;
+    }
+}
+
+int clamp(int value, int limit)
+{
+    if (value < 0)
+        return 0;
+    return value >= limit ? limit - 1 : value;
+}
+
+// ---- pending commands ---------------------------------------------------
+
+struct PendingCommand {
+    int code;
+    void (*run)();
+};
+
+const PendingCommand pending_table[] = {
+    {.code = 8, .run = modify_selection},
+    {.code = 9, .run = [] { KeyPut(key_f4); }},
+    {.code = 23, .run = [] { switch_screen(2, 25); }},
+    {.code = 24, .run = [] { switch_screen(2, 43); }},
+    {.code = 25, .run = [] { switch_screen(2, 50); }},
+    {.code = 26, .run = [] { switch_screen(1, 0); }},
+    {.code = 27, .run = [] { switch_screen(1, 1); }},
+    {.code = 28, .run = [] {
+         const store::Current &state = store::current();
+         paint_desktop(state.desktop_fill(), state.desktop_attr());
+     }},
+};
+
+// ---- hit test -----------------------------------------------------------
+
+// The interior's top-left corner of a window on the screen.
+struct Origin {
+    int row, col;
+};
+
+Origin interior_origin(int handle, const store::WindowRecord &w, int *left, int *right)
+{
+    int top = 0, bottom = 0;
+    Wcorners(handle, &top, left, &bottom, right);
+    const int frame = (w.box_type & 0x7F) == BOX_SPA ? 0 : 1;
+    return {top + frame, *left + frame};
+}
+
+// A text of the window under (row, col); its list index or -1.
+int hit_text(const store::WindowObject &object, int handle, int row, int col)
+{
+    if (!object.record || object.strings.empty())
+        return -1;
+    int left = 0, right = 0;
+    const Origin origin = interior_origin(handle, *object.record, &left, &right);
+    int index = 0;
+    for (const auto &text : object.strings) {
+        const int length = static_cast<int>(::strnlen(text->text, sizeof text->text));
+        int text_col = text->col;
+        if (text->centred) {
+            text_col = (right - left) / 2 - length / 2;
+            if ((right - left) % 2 == 0)
+                --text_col;
+        }
+        const int first = origin.col + text_col;
+        if (row == origin.row + text->row && col >= first && col <= first + length - 1)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+int hit_field(const store::FormObject &form, int rel_row, int rel_col)
+{
+    int index = 0;
+    for (const auto &field : form.fields) {
+        const int width = PicWidth(field->picture);
+        if (rel_row == field->row && rel_col >= field->col && rel_col <= field->col + width)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+int hit_item(const store::MenuObject &menu, int rel_row, int rel_col)
+{
+    int index = 0;
+    for (const auto &item : menu.items) {
+        const int length = static_cast<int>(::strnlen(item->string, sizeof item->string));
+        if (rel_row == item->row && rel_col >= item->col && rel_col <= item->col + length)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+bool shows(const std::unique_ptr<store::WindowObject> &w, int handle)
+{
+    return w && w->record && w->record->handle == handle;
+}
+
+// Makes the open object with this window handle current; false when none.
+bool select_owner(int handle)
+{
+    store::Current &state = store::current();
+    auto choose = [&state](int kind, store::WindowObject *window) {
+        state.current_kind = kind;
+        state.selection_kind = kind;
+        state.window = window;
+        state.window_record = window->record.get();
+    };
+    for (auto &form : state.open_forms) {
+        if (shows(form->window, handle)) {
+            choose(2, form->window.get());
+            state.form = form.get();
+            state.form_record = form->record.get();
+            return true;
+        }
+    }
+    for (auto &menu : state.open_menus) {
+        if (shows(menu->window, handle)) {
+            choose(1, menu->window.get());
+            state.menu = menu.get();
+            state.menu_record = menu->record.get();
+            return true;
+        }
+    }
+    for (auto &window : state.open_windows) {
+        if (window && window->record && window->record->handle == handle) {
+            choose(0, window.get());
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void enter_main_loop(LoopCursor &cursor)
+{
+    KeyPut(key_slash);
+    KeyPut(0x1970);
+    cursor.row = VidRows() / 2;
+    cursor.col = VidCols() / 2;
+    CurShape(CUR_BLOCK);
+}
+
+void main_loop_turn(LoopCursor &cursor)
+{
+    store::Current &state = store::current();
+    CurSet(cursor.row, cursor.col);
+    const int key = KeyGet();
+    if (state.current_project == -1 && key != key_slash && key != key_alt_p) {
+        static const char *const lines[] = {"   You MUST open a project before any",
+                                            "other action may be taken.  Press the",
+                                            "'/' key to get the main menu or Alt-P",
+                                            "to get the Project menu.", nullptr};
+        message_box(lines);
+        return;
+    }
+    CurHide();
+    dispatch(key, cursor);
+    CurShow();
+    cursor.row = clamp(cursor.row, VidRows());
+    cursor.col = clamp(cursor.col, VidCols());
+    CurSet(cursor.row, cursor.col);
+    if (state.pending_command != 0) {
+        CurShape(CUR_LINE);
+        run_pending_command();
+        CurShape(CUR_BLOCK);
+    }
+    hit_test();
+}
+
+void main_loop()
+{
+    LoopCursor cursor;
+    enter_main_loop(cursor);
+    for (;;)
+        main_loop_turn(cursor);
+}
+
+void run_pending_command()
+{
+    store::Current &state = store::current();
+    const int code = state.pending_command;
+    if (code == 0)
+        return;
+    for (const PendingCommand &command : pending_table) {
+        if (command.code == code) {
+            command.run();
+            break;
+        }
+    }
+    state.pending_command = 0;
+}
+
+void modify_selection()
+{
+    static constexpr int menu_of_kind[] = {menu_window_properties, menu_menu, menu_form,
+                                           menu_window_text, menu_field, menu_menu_item};
+    const int kind = store::current().selection_kind;
+    if (kind >= 0 && kind < static_cast<int>(std::size(menu_of_kind))) {
+        runtime::run_menu(menu_of_kind[kind]);
+        return;
+    }
+    static const char *const lines[] = {"No object is selected.  You",
+                                        "must select the object to be", "modified first.",
+                                        nullptr};
+    message_box(lines);
+}
+
+int hit_test()
+{
+    store::Current &state = store::current();
+    int row = 0, col = 0;
+    CurGet(&row, &col);
+    const int handle = Wfind(row, col);
+    if (handle == -1) {
+        state.selection_kind = state.current_kind = state.selection_index = -1;
+        state.last_hit_window = -1;
+        return -1;
+    }
+    if (handle != state.last_hit_window) {
+        state.last_hit_window = handle;
+        if (!select_owner(handle))
+            return 0;
+    }
+    // The same window as last time, but one that no open object owns.
+    if (state.current_kind == -1 || !state.window || !state.window->record ||
+        state.window->record->handle != handle)
+        return 0;
+
+    // Menus have no texts of their own, only items.
+    int part = state.current_kind == 1 ? -1 : hit_text(*state.window, handle, row, col);
+    int part_kind = 3;
+    if (part == -1 && state.current_kind != 0) {
+        int left = 0, right = 0;
+        const Origin origin = interior_origin(handle, *state.window->record, &left, &right);
+        const int rel_row = row - origin.row;
+        const int rel_col = col - origin.col;
+        if (state.current_kind == 2 && state.form) {
+            part = hit_field(*state.form, rel_row, rel_col);
+            part_kind = 4;
+        } else if (state.current_kind == 1 && state.menu) {
+            part = hit_item(*state.menu, rel_row, rel_col);
+            part_kind = 5;
+        }
+    }
+    if (part == -1) {
+        state.selection_kind = state.current_kind;
+        state.selection_index = -1;
+        return handle;
+    }
+    state.selection_kind = part_kind;
+    state.selection_index = part;
+    return 1;
+}
+
+}  // namespace shell

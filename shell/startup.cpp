@@ -1,0 +1,82 @@
+// shell/startup.cpp - start-up: database engine, kit, tables, state,
+// desktop, about box, help, mouse buttons, project list, main loop.
+#include "shell/startup.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "dialogs/dialog_tables.h"
+#include "kvkit.h"
+#include "runtime/window_opener.h"
+#include "shell/main_loop.h"
+#include "shell/menu_tables.h"
+#include "shell/screen.h"
+#include "shell/utility.h"
+#include "store/current.h"
+#include "store/db/db.h"
+#include "store/project_commands.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int key_enter = 0x1C0D;
+constexpr int key_esc = 0x011B;
+constexpr int key_f1 = 0x3B00;
+
+std::string directory_of(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string program_directory(const char *argv0)
+{
+    if (const char *home = std::getenv("KORVANE_HOME"); home && *home)
+        return home;
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length > 0)
+        return directory_of(std::string(exe, static_cast<std::size_t>(length)));
+    return directory_of(argv0 ? argv0 : "");
+}
+
+void register_designer_tables()
+{
+    runtime::register_tables(window, dialogs::form, dialogs::field, dialogs::win_string,
+                             func_key, menu, menu_item);
+}
+
+void run_designer(const char *argv0)
+{
+    db::db_init();
+    KitInit();
+    register_designer_tables();
+
+    store::Current &state = store::current();
+    state.last_hit_window = -1;
+    MsOption(MS_OPT_MIDDLE);
+    MsMode(MS_APP, 1);
+    MsMode(MS_MENU, 2);
+    MsMode(MS_FORM, 2);
+
+    paint_desktop(startup_fill, startup_attr);
+    about_box();
+
+    state.program_directory = program_directory(argv0);
+    const std::string help_file = state.program_directory + "/KORVANE.HLP";
+    HlpDef(help_file.c_str(), key_f1, 0x21, 0x21, 0x21, 0x2F, 0x1F, 1,
+           runtime::standard_shadow);
+    MsButton(MS_LEFT, key_enter);
+    MsButton(MS_RIGHT, key_esc);
+    MsButton(MS_MIDDLE, key_f1);
+
+    store::load_project_list();
+    main_loop();
+}
+
+}  // namespace shell

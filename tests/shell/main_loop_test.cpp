@@ -1,0 +1,253 @@
+// Tests of the main loop: the project gate, cursor keys, F5, pending
+// commands and the hit test over open objects.
+#include <cstring>
+#include <memory>
+
+#include "shell/main_loop.h"
+#include "shell/screen.h"
+#include "shell_fixture.h"
+#include "store/current.h"
+
+namespace shell_test {
+namespace {
+
+using MainLoop = Shell;
+
+TEST_F(MainLoop, StartsWithTheProjectMenuPulledDown)
+{
+    shell::LoopCursor cursor;
+    shell::enter_main_loop(cursor);
+    EXPECT_EQ(cursor.row, 12);
+    EXPECT_EQ(cursor.col, 40);
+    bool bar = false, open = false;
+    hl::on_idle([&] {
+        bar = find_in_row(0, "Project") == 1 && find_in_row(0, "Quit") == 75;
+        open = find_row("Open") > 0;
+        hl::push_keys({key_esc, key_esc});
+        hl::on_idle({});
+    });
+    shell::main_loop_turn(cursor);
+    EXPECT_TRUE(bar);
+    EXPECT_TRUE(open);
+}
+
+TEST_F(MainLoop, WithoutAProjectOnlySlashAndAltPPass)
+{
+    shell::LoopCursor cursor{.row = 12, .col = 40};
+    for (int key : {key_down, key_enter, key_f5, int{'x'}, key_alt_c}) {
+        bool told = false;
+        hl::push_key(key);
+        hl::on_idle([&told] {
+            told = find_row("You MUST open a project before any") != -1;
+            hl::push_key(key_esc);
+            hl::on_idle({});
+        });
+        shell::main_loop_turn(cursor);
+        EXPECT_TRUE(told) << std::hex << key;
+        EXPECT_EQ(cursor.row, 12);
+        EXPECT_EQ(Wactive(), -1);
+    }
+    // Alt-P types the bar and the Project menu ahead instead.
+    hl::push_key(key_alt_p);
+    shell::main_loop_turn(cursor);
+    EXPECT_EQ(KeyGet(), key_slash);
+    EXPECT_EQ(KeyGet() & 0xFF, 'p');
+}
+
+TEST_F(MainLoop, CursorKeysStayOnTheScreen)
+{
+    store::current().current_project = 0;
+    shell::LoopCursor cursor{.row = 12, .col = 40};
+    struct Step {
+        int key;
+        int row, col;
+    };
+    const Step steps[] = {
+        {key_home, 0, 0}, {key_up, 0, 0},     {key_left, 0, 0},  {key_end, 0, 79},
+        {key_right, 0, 79}, {key_pgdn, 24, 79}, {key_down, 24, 79}, {key_up, 23, 79},
+        {key_enter, 23, 79},  // Enter from the keyboard does nothing
+    };
+    for (const Step &s : steps) {
+        hl::push_key(s.key);
+        shell::main_loop_turn(cursor);
+        EXPECT_EQ(cursor.row, s.row) << std::hex << s.key;
+        EXPECT_EQ(cursor.col, s.col) << std::hex << s.key;
+    }
+    EXPECT_EQ(Wactive(), -1);
+}
+
+TEST_F(MainLoop, F5WithNothingSelectedSaysSo)
+{
+    store::current().current_project = 0;
+    shell::LoopCursor cursor{.row = 12, .col = 40};
+    bool told = false;
+    hl::push_key(key_f5);
+    hl::on_idle([&told] {
+        told = find_row("No object is selected.  You") != -1;
+        hl::push_key(key_enter);
+        hl::on_idle({});
+    });
+    shell::main_loop_turn(cursor);
+    EXPECT_TRUE(told);
+}
+
+TEST_F(MainLoop, PendingCommandRunsOnceAndIsCleared)
+{
+    store::current().current_project = 0;
+    store::current().open_project.desktop_fill = '#';
+    store::current().open_project.desktop_attr = 0x1F;
+    store::current().pending_command = 28;
+    shell::LoopCursor cursor{.row = 12, .col = 40};
+    hl::push_key(key_up);
+    shell::main_loop_turn(cursor);
+    EXPECT_EQ(store::current().pending_command, 0);
+    EXPECT_EQ(hl::cell(3, 3).ch, '#');
+    EXPECT_EQ(hl::cell(3, 3).attr, 0x1F);
+    // A code without a command is cleared all the same.
+    store::current().pending_command = 13;
+    shell::run_pending_command();
+    EXPECT_EQ(store::current().pending_command, 0);
+}
+
+// An open stand-alone window object shown in a kit window.
+std::unique_ptr<store::WindowObject> shown_window(int top, int left, int bottom, int right,
+                                                  int box)
+{
+    auto object = std::make_unique<store::WindowObject>();
+    object->record = store::new_record<store::WindowRecord>();
+    store::WindowRecord &r = *object->record;
+    r.top = static_cast<int16_t>(top);
+    r.left = static_cast<int16_t>(left);
+    r.bottom = static_cast<int16_t>(bottom);
+    r.right = static_cast<int16_t>(right);
+    r.box_type = static_cast<int16_t>(box);
+    r.handle = static_cast<int16_t>(Wopen(top, left, bottom, right, box, 0x1E, 0x1E));
+    return object;
+}
+
+void add_text(store::WindowObject &w, int row, int col, bool centred, const char *text)
+{
+    auto s = store::new_record<store::StringRecord>();
+    s->row = static_cast<int16_t>(row);
+    s->col = static_cast<int16_t>(col);
+    s->centred = centred;
+    std::strcpy(s->text, text);
+    w.strings.append(std::move(s));
+}
+
+int hit_at(int row, int col)
+{
+    CurSet(row, col);
+    return shell::hit_test();
+}
+
+TEST_F(MainLoop, HitTestFindsWindowsAndTheirTexts)
+{
+    store::Current &state = store::current();
+    auto object = shown_window(5, 10, 12, 40, BOX_SNG);  // interior from (6, 11)
+    add_text(*object, 1, 3, false, "abc");
+    add_text(*object, 3, 0, true, "mid");                // 30 - 15 - 1 - 1 = 13
+    store::WindowObject *raw = object.get();
+    state.open_windows.append(std::move(object));
+
+    struct Case {
+        int row, col;
+        int kind, index;
+    };
+    const Case cases[] = {
+        {7, 14, 3, 0}, {7, 16, 3, 0}, {7, 17, 0, -1}, {7, 13, 0, -1},
+        {9, 24, 3, 1}, {9, 26, 3, 1}, {9, 27, 0, -1}, {5, 10, 0, -1},
+    };
+    for (const Case &c : cases) {
+        hit_at(c.row, c.col);
+        EXPECT_EQ(state.selection_kind, c.kind) << c.row << "," << c.col;
+        EXPECT_EQ(state.selection_index, c.index) << c.row << "," << c.col;
+        EXPECT_EQ(state.current_kind, 0);
+        EXPECT_EQ(state.window, raw);
+    }
+    EXPECT_EQ(hit_at(20, 70), -1);
+    EXPECT_EQ(state.selection_kind, -1);
+    EXPECT_EQ(state.current_kind, -1);
+    EXPECT_EQ(state.last_hit_window, -1);
+}
+
+TEST_F(MainLoop, HitTestFindsFormFieldsAndMenuItems)
+{
+    store::Current &state = store::current();
+    auto form = std::make_unique<store::FormObject>();
+    form->window = shown_window(2, 2, 8, 30, BOX_SPA);  // no frame: interior from (2, 2)
+    form->record = store::new_record<store::FormRecord>();
+    auto field = store::new_record<store::FieldRecord>();
+    field->row = 1;
+    field->col = 4;
+    std::strcpy(field->picture, "XXX");
+    form->fields.append(std::move(field));
+    state.open_forms.append(std::move(form));
+
+    auto menu = std::make_unique<store::MenuObject>();
+    menu->window = shown_window(10, 40, 15, 60, BOX_DBL);  // interior from (11, 41)
+    menu->record = store::new_record<store::MenuRecord>();
+    auto item = store::new_record<store::MenuItemRecord>();
+    item->row = 2;
+    item->col = 1;
+    std::strcpy(item->string, "Open");
+    menu->items.append(std::move(item));
+    state.open_menus.append(std::move(menu));
+
+    struct Case {
+        int row, col;
+        int current, kind, index;
+    };
+    const Case cases[] = {
+        {3, 6, 2, 4, 0}, {3, 9, 2, 4, 0}, {3, 10, 2, 2, -1}, {4, 6, 2, 2, -1},
+        {13, 42, 1, 5, 0}, {13, 46, 1, 5, 0}, {13, 47, 1, 1, -1},
+    };
+    for (const Case &c : cases) {
+        hit_at(c.row, c.col);
+        EXPECT_EQ(state.current_kind, c.current) << c.row << "," << c.col;
+        EXPECT_EQ(state.selection_kind, c.kind) << c.row << "," << c.col;
+        EXPECT_EQ(state.selection_index, c.index) << c.row << "," << c.col;
+    }
+}
+
+TEST_F(MainLoop, WindowOfNoObjectLeavesTheSelection)
+{
+    store::Current &state = store::current();
+    state.open_windows.append(shown_window(5, 10, 12, 40, BOX_SNG));
+    hit_at(6, 12);
+    ASSERT_EQ(state.selection_kind, 0);
+    Wopen(15, 10, 20, 40, BOX_SNG, 0x07, 0x07);  // a window no object owns
+    EXPECT_EQ(hit_at(16, 12), 0);
+    EXPECT_EQ(state.selection_kind, 0);
+    EXPECT_EQ(hit_at(17, 12), 0);
+}
+
+TEST_F(MainLoop, ScreenLinesCheckRefusesWindowsThatWouldNotFit)
+{
+    store::Current &state = store::current();
+    struct Case {
+        int top, bottom, centre;
+        bool fits25, fits43;
+    };
+    const Case cases[] = {
+        {20, 30, 0, false, true},   // ends on row 30
+        {0, 25, 3, false, true},    // centred, 26 rows
+        {0, 24, 3, true, true},     // centred, 25 rows
+        {0, 24, 0, true, true},
+        {10, 49, 0, false, false},  // 40 rows fit 43, but not below row 42
+    };
+    for (const Case &c : cases) {
+        state.open_windows.clear();
+        auto object = std::make_unique<store::WindowObject>();
+        object->record = store::new_record<store::WindowRecord>();
+        object->record->top = static_cast<int16_t>(c.top);
+        object->record->bottom = static_cast<int16_t>(c.bottom);
+        object->record->centre = static_cast<int16_t>(c.centre);
+        state.open_windows.append(std::move(object));
+        EXPECT_EQ(shell::open_windows_fit(25), c.fits25) << c.top << "-" << c.bottom;
+        EXPECT_EQ(shell::open_windows_fit(43), c.fits43) << c.top << "-" << c.bottom;
+    }
+}
+
+}  // namespace
+}  // namespace shell_test
