@@ -304,17 +304,62 @@ int ItmDisable(int tag);
  * is the caller's, as long as the picture has input positions, plus the
  * NUL), FldFun and FldKey add to the field just defined; EntSep, EntKey,
  * EntDis and EntOpt set options; EntGet runs the form from field number
- * `start` and answers the number of the field the form was accepted on, or
- * -1 for Esc (the buffers keep what they held before the form started).
- * Picture characters, one input position each: 9 digit, # digit, sign or
- * space, % digit or space, $ digit or currency character, ? X * any
- * printable, A letter or space, U letter (upper case), L letter (lower
- * case), M letter, H hex digit, D date digit, T T/F, Y Y/N, F file-name
- * character, P path character, W word character; <abc> one of the listed
- * characters; [a-z] one character of the set; text in quotes is literal.
- * Entry modes: FLD_INI starts fields blank, FLD_CHG offers the text for
- * change (the first character typed replaces it, an editing key keeps it),
- * FLD_CND keeps the text.
+ * `start` (the first enabled field when no field has that number) and
+ * answers the number of the field the form was accepted on, or -1 for Esc
+ * (the buffers keep what they held before the form started).  EntGet
+ * consumes the definition; without one it answers -1 with ERR_SEQ.
+ * Definition errors: ERR_SEQ (no EntDef, or FldFun/FldKey before the first
+ * field), ERR_CNT (more fields than EntDef declared), ERR_PIC (a picture
+ * without input positions or invalid), ERR_POS (a field not wholly inside
+ * the window's interior), ERR_ARG, ERR_WIN (no active window at EntDef).
+ * Pictures: one input position per picture character: 9 digit, # digit,
+ * sign or space, % digit or space, $ digit, currency sign, point or comma,
+ * ? X * any printable, A letter or space, U letter (upper case), L letter
+ * (lower case), M letter, H hex digit, D date digit, T T/F, Y Y/N (both
+ * upper case), F file-name character (no blank, / \ : * ? " < > |), P path
+ * character (as F, and /), W word character (letter, digit, _); <abc> one
+ * of the listed characters; [a-z] one character of the set (ranges and
+ * single characters); text in single or double quotes is literal text;
+ * blanks between are ignored; any other character makes the picture
+ * invalid.  PicWidth counts the input positions: the field's text length.
+ * Literal text shows in the window attribute of EntDef, input positions
+ * in the field attribute, those of FLD_DIS fields in the EntDis attribute
+ * (default: the window attribute).
+ * Entry modes: FLD_INI blanks the field when the form starts; FLD_CHG
+ * offers the text for change each time the cursor enters the field (the
+ * first character typed replaces it, an editing key keeps it for
+ * editing); FLD_CND keeps the text.
+ * Keys: Enter and Tab next field (Enter on the last field accepts),
+ * Shift-Tab and Up previous, Down next (Tab, Shift-Tab, Up, Down wrap
+ * round; with EntOpt updown, Up and Down go to the nearest field on the
+ * row above or below), Ctrl-Enter accepts from any field, Esc leaves;
+ * within a field Left, Right, Home, End, Backspace, Del, Ctrl-End (blanks
+ * the rest), Ctrl-Left and Ctrl-Right (words, split at blanks and the
+ * EntSep characters), Ins (insert mode; EntOpt insert starts in it).  A
+ * field's FldKey key moves the cursor to it.  Typing into the last input
+ * position goes on to the next field unless FLD_NWR (never from the last
+ * field).  Keys are read with KeyGet, or with the EntKey function when it
+ * is not NULL; the key that ended the form is written to EntKey's
+ * variable when that is not NULL.
+ * Leaving a field: FLD_REQ refuses a blank text, then the validate
+ * function (given the buffer, blank-padded) refuses with nonzero; refused,
+ * the cursor stays.  Then FLD_LJS/FLD_RJS justify the text (FLD_DEC and
+ * FLD_CUR numbers are right-justified unless FLD_LJS), FLD_TRM cuts its
+ * trailing blanks in the buffer, and the after function runs.  Entering
+ * a field sets the help category to the field's and runs the before
+ * function.  Accepting the form leaves the current field so, then refuses
+ * while another field with FLD_REQ is blank (the cursor goes there).
+ * FLD_UPR, FLD_LWR change typed letters; FLD_MIX capitalises each word;
+ * FLD_PAS shows '*' for each character; FLD_DEC takes digits, one point
+ * and a leading minus, FLD_CUR also the currency sign and commas; FLD_DIS
+ * fields are shown but skipped; FLD_SUB marks a field whose function runs
+ * a child form and changes nothing here.
+ * Buffers: the form edits the caller's buffers in place, so every function
+ * it calls sees the texts as they stand; EntGet keeps copies for Esc.
+ * Before each key the form redraws every field whose buffer changed, so a
+ * program may write a buffer directly; FldUpd(number) redraws that field
+ * at once.  FldCur answers the number of the field with the cursor in the
+ * innermost running form, -1 when none runs.
  */
 #define FLD_NUL 0x0000
 #define FLD_LWR 0x0001
@@ -352,17 +397,32 @@ int PicWidth(const char *picture); /* input positions, 0 when invalid */
 /* ---- Pick list, line reader, help --------------------------------------------
  * PickList shows the NULL-terminated texts in a window from (top, left) to
  * (bottom, right) with a bar, scrolling when they do not fit; right = -1
- * lets the kit choose the width.  open_fn runs once the window is drawn.
- * It answers the chosen index (Enter) or -1 (Esc).
+ * lets the kit choose the width (the longest text, a blank each side and
+ * the frame; the window moves left rather than leave the screen), a bottom
+ * below the screen is cut to it.  open_fn runs once the window is drawn.
+ * Up, Down, PgUp, PgDn, Home and End move the bar; a character moves it to
+ * the next text that starts with it; a click puts it on the clicked text.
+ * It answers the chosen index (Enter) or -1 (Esc, or no texts: ERR_ARG).
  * LinRead reads printable characters (32..126) at the cursor of the active
- * window, echoing them, up to `length`; Backspace takes one back.  Enter
- * answers the number read (buffer NUL-terminated), Esc -1.
- * Help: HlpDef names the help file, the help key and the colours; F1 (or the
- * key given) then shows the text of the current category, set by HlpCat and
- * by menus and forms from their items' and fields' help numbers.  The help
- * file is plain text: a line "@n" or "@n title" starts category n, every
- * following line up to the next "@" line is its text.  A missing file or
- * category shows a short notice.
+ * window, echoing them in the window's attribute, up to `length` (more are
+ * ignored); Backspace takes one back.  Enter answers the number read
+ * (buffer NUL-terminated; it needs length + 1 bytes), Esc -1 with the
+ * buffer untouched.
+ * Help: HlpDef names the help file, the help key and the colours; the key
+ * (F1 or the one given) then shows the text of the current category, set
+ * by HlpCat and by menus and forms from their items' and fields' help
+ * numbers, wherever keys are read; HlpShow shows it at once.  The help
+ * window is centred and as large as its text (leaving at least one row
+ * and column free at each screen edge); `options` is its box type (BOX_SNG ..
+ * BOX_SPA, BOX_EXP added), the title of the category shows on its top
+ * border in title_attr, the key hint on its bottom border in heading_attr
+ * and, when the text scrolls (Up, Down, PgUp, PgDn, Home, End), the lines
+ * shown in bar_attr; any other key closes it.  The help file is plain
+ * text: a line "@n" or "@n title" starts category n (decimal), every
+ * following line up to the next line starting with "@" is its text; lines
+ * before the first "@" line are comments; tabs stop every 8 columns; CR
+ * before the line end is ignored.  A missing file or category shows a
+ * short notice in the same window.
  */
 int PickList(int top, int left, int bottom, int right, int box,
              int border_attr, int text_attr, int bar_attr,

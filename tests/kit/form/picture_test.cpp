@@ -38,7 +38,9 @@ TEST(Picture, WidthAndDisplay) {
     EXPECT_EQ(PicWidth(c.picture), c.width);
     auto pic = parse_picture(c.picture);
     ASSERT_EQ(pic.has_value(), c.shown != nullptr);
-    if (pic) EXPECT_EQ(show_picture(*pic, "", false), c.shown);
+    if (pic) {
+      EXPECT_EQ(show_picture(*pic, "", false), c.shown);
+    }
   }
   EXPECT_EQ(PicWidth(nullptr), 0);
 }
