@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstring>
@@ -401,11 +402,14 @@ Event Curses::read(int timeout_ms) {
       const long long left = deadline < 0 ? -1 : deadline - now_ms();
       if (deadline >= 0 && left < 0) return {};
       wtimeout(stdscr, static_cast<int>(left));
+      errno = 0;
       r = wget_wch(stdscr, &wc);
     }
     if (r == ERR) {
       if (deadline >= 0 && now_ms() >= deadline) return {};
-      // A blocking read that fails is a signal or a terminal that is gone.
+      // A read that fails early was cut short by a signal, or the terminal
+      // is gone: hung up, or failing every time.
+      if (errno == EINTR) continue;
       pollfd p{.fd = fileno(in_), .events = POLLIN, .revents = 0};
       if ((poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) ||
           ++failed_reads_ > 100)

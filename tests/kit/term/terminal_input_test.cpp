@@ -38,10 +38,14 @@ class Pty {
     if (in_) std::fclose(in_);
     if (out_) std::fclose(out_);
     close(slave_);
-    close(master_);
+    if (master_ >= 0) close(master_);
   }
   TerminalBackend *backend() { return backend_.get(); }
   const std::string &error() const { return error_; }
+  void hang_up() {
+    close(master_);
+    master_ = -1;
+  }
   void type(const std::string &bytes) {
     drain();
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -105,6 +109,21 @@ TEST(TerminalInput, FlushDropsWaitingInput) {
   pty.backend()->flush_input();
   pty.type("d");
   EXPECT_EQ(pty.keys(), std::vector<int>{0x2064});
+}
+
+// A terminal that goes away while the kit waits for a key ends the program
+// with a message instead of leaving it spinning on failed reads.
+TEST(TerminalInputDeathTest, LostTerminalEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Pty pty;
+        if (!pty.backend()) std::exit(2);
+        pty.hang_up();
+        pty.backend()->read(-1);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(1), "the terminal input was closed");
 }
 
 }  // namespace
