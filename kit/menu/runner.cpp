@@ -338,14 +338,17 @@ Outcome Runner::loop(Menu &m) {
   }
 }
 
-// A click (the cursor is already on the clicked cell): on an item of this
-// menu the bar moves there and the key acts; on an item of a menu further
-// up the path, that menu is reached by a go.  Elsewhere the key acts as
-// usual (handled stays false).
+// A click (the cursor is already on the clicked cell): on a selectable item
+// of this menu the bar moves there and the key acts; on one of a menu
+// further up the path, that menu is reached by a go.  A click on no
+// selectable item moves nothing; its key acts as usual (handled stays
+// false), except Enter, which is dropped: a click beside the items chooses
+// nothing.
 Outcome Runner::click(Menu &m, int key, bool &handled) {
   int row = 0, col = 0;
   CurGet(&row, &col);
   int handle = Wfind(row, col);
+  handled = key == key_enter;
   for (std::size_t d = run_.levels.size(); d-- > 0;) {
     Menu &lm = *run_.levels[d];
     if (lm.handle != handle) continue;

@@ -109,6 +109,16 @@ TEST_F(Kit, ClicksMoveTheBarBeforeTheKeyActsInMouseMode2) {
   type({'f'});
   push_click(0, 21, MS_LEFT);
   EXPECT_EQ(MnuGet(), 10);
+  // Left clicks beside the items (on the desktop, on dimmed Save) choose
+  // nothing; a right click anywhere is Esc.
+  define_bar();
+  type({'f'});
+  push_click(20, 40, MS_LEFT);
+  push_click(3, 3, MS_LEFT);
+  push_click(20, 40, MS_RIGHT);
+  kit::headless::push_key(key_left);  // back on the bar, Left goes to Quit
+  kit::headless::push_key(key_enter);
+  EXPECT_EQ(MnuGet(), 10);
   // In mode 1 the click only gives Enter: the highlighted item is chosen.
   ASSERT_EQ(MsMode(MS_MENU, 1), 0);
   define_bar();
