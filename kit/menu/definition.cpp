@@ -13,7 +13,8 @@
 //  - ERR_CNT: an item beyond the count that MnuDef announced.  Fewer items
 //    than announced are fine.
 //  - ERR_ARG: a corner, box type, attribute, flag, count, width or gap out of
-//    range, a NULL text, a menu type without MNU_HOR, MNU_VER or MNU_OMN.
+//    range, a NULL text, a menu type with an unknown bit.  A type without
+//    MNU_HOR, MNU_VER or MNU_OMN is taken as vertical.
 //  - ERR_POS: an item outside the window's interior.  The MnuTxt place is
 //    not checked: a description that does not fit is cut where it leaves
 //    the window, as every print is.
@@ -143,7 +144,9 @@ int end(int first_tag, int type, int width, int gap, int normal_attr, int quick_
   auto &open = ms().open;
   if (open.empty()) return refuse(ERR_SEQ);
   constexpr int known_types = MNU_HOR | MNU_VER | MNU_OMN | MNU_PUL | MNU_NQS | MNU_SAV | MNU_DSP;
-  if ((type & ~known_types) != 0 || (type & (MNU_HOR | MNU_VER | MNU_OMN)) == 0) return refuse(ERR_ARG);
+  if ((type & ~known_types) != 0) return refuse(ERR_ARG);
+  // A type without direction (a generated MNU_PUL menu) is a vertical one.
+  if ((type & (MNU_HOR | MNU_VER | MNU_OMN)) == 0) type |= MNU_VER;
   if (width < 0 || gap < 0) return refuse(ERR_ARG);
   for (int attr : {normal_attr, quick_attr, dim_attr, bar_attr})
     if (!valid_attr(attr)) return refuse(ERR_ARG);

@@ -49,8 +49,6 @@ TEST(MenuDefinition, RefusedCallsAnswerTheirCode) {
       {"item right of the interior", [] { return open_menu(); },
        [] { return MnuItm(0, 24, "Item", 'I', 0, ITM_NOR, NULL, 0, 0); }, ERR_POS},
       {"ItmTxt NULL", [] { return open_menu() | add_item(); }, [] { return ItmTxt(NULL); }, ERR_ARG},
-      {"menu type without direction", [] { return open_menu() | add_item(); },
-       [] { return end_menu(MNU_PUL | MNU_SAV); }, ERR_ARG},
       {"unknown menu type bit", [] { return open_menu() | add_item(); },
        [] { return end_menu(MNU_VER | 0x80); }, ERR_ARG},
       {"negative width", [] { return open_menu() | add_item(); },
@@ -108,6 +106,14 @@ TEST_F(Kit, AFreshDefinitionFollowsARefusedOne) {
   ASSERT_EQ(open_menu(1) | add_item(0, 7) | end_menu(), ERR_NUL);
   KeyPut(key_enter);
   EXPECT_EQ(MnuGet(), 7);
+}
+
+TEST_F(Kit, AMenuTypeWithoutDirectionIsVertical) {
+  // The generator writes MNU_PUL alone for a pull-down menu.
+  ASSERT_EQ(open_menu(2) | add_item(0, 1) | add_item(1, 2) | end_menu(MNU_PUL), ERR_NUL);
+  KeyPut(key_down);
+  KeyPut(key_enter);
+  EXPECT_EQ(MnuGet(), 2);
 }
 
 TEST(MenuDefinition, ItemStateCallsNeedARunningTree) {
