@@ -42,6 +42,7 @@ struct Current {
     std::array<char, 64> list_reserved{};    // PROJECTS.LST's reserved block
     ProjectRecord work_record{};     // what the project dialogs edit
     DefaultsKind defaults_kind = DefaultsKind::standalone;
+    int edited_project = -1;         // position the modify command edits, -1 none
 
     // ---- the open project --------------------------------------------------
     ProjectRecord open_project{};    // copy of the open project's record

@@ -199,7 +199,11 @@ void project_modify_command()
     if (chosen < 0)
         return;
     const bool is_open = chosen == c.current_project;
-    if (!edit_work_record())
+    // The name check lets the project keep its own name.
+    c.edited_project = chosen;
+    const bool keep = edit_work_record();
+    c.edited_project = -1;
+    if (!keep)
         return;
     const ProjectRecord* open = open_block();
     **c.project_list.at(static_cast<std::size_t>(chosen)) = c.work_record;

@@ -1,0 +1,238 @@
+// Project record defaults and PROJECTS.LST, byte for byte.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "store/project_list.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using store::ProjectRecord;
+
+std::vector<unsigned char> bytes_of(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put16(std::array<unsigned char, 384>& b, int offset, int value)
+{
+    b[offset] = static_cast<unsigned char>(value & 0xFF);
+    b[offset + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+// The built-in record written out from the layout, independently of the
+// struct: every byte not named here is 0.
+std::array<unsigned char, 384> expected_defaults()
+{
+    std::array<unsigned char, 384> b{};
+    b[0] = ' ';
+    b[41] = ' ';
+    b[107] = ' ';
+    put16(b, 116, 0xB1);
+    put16(b, 118, 0x78);
+    for (int base : {120, 152, 280}) {
+        put16(b, base + 2, 1);
+        put16(b, base + 4, 0x1E);
+        put16(b, base + 6, 0x1E);
+        put16(b, base + 8, 8);
+        put16(b, base + 12, 1);
+        put16(b, base + 14, 0x1F);
+        b[base + 16] = ' ';
+        b[base + 17] = ' ';
+    }
+    put16(b, 184, 0x70);
+    put16(b, 186, 0x17);
+    put16(b, 188, 1);
+    b[192] = ' ';
+    b[225] = ' ';
+    b[260] = ' ';
+    put16(b, 312, 0x70);
+    put16(b, 314, 0x1F);
+    put16(b, 316, 0x17);
+    put16(b, 318, 0x1E);
+    put16(b, 320, 0x1E);
+    put16(b, 324, -1);
+    put16(b, 326, 2);
+    put16(b, 328, 0x60);
+    b[332] = ' ';
+    b[344] = ' ';
+    return b;
+}
+
+std::unique_ptr<ProjectRecord> project(const char* name)
+{
+    auto p = store::new_record<ProjectRecord>();
+    *p = store::default_project_record();
+    store::set_padded(p->name, sizeof p->name, name, 40);
+    return p;
+}
+
+class ListFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("korvane_list_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = store::project_list_path(dir.string());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+    std::string path;
+    store::ListReserved reserved{};
+};
+
+}  // namespace
+
+TEST(ProjectRecord, BuiltInDefaultsByteForByte)
+{
+    const ProjectRecord p = store::default_project_record();
+    const auto expected = expected_defaults();
+    unsigned char actual[384];
+    std::memcpy(actual, &p, sizeof actual);
+    for (int i = 0; i < 384; ++i)
+        EXPECT_EQ(actual[i], expected[static_cast<std::size_t>(i)]) << "offset " << i;
+}
+
+TEST(ProjectRecord, ProgramDirectoryFromKorvaneHome)
+{
+    ::setenv("KORVANE_HOME", "/opt/korvane/lib", 1);
+    EXPECT_EQ(store::find_program_directory(nullptr), "/opt/korvane/lib");
+    ::unsetenv("KORVANE_HOME");
+    // Without it, the directory of the running test binary.
+    const std::string own = store::find_program_directory(nullptr);
+    EXPECT_TRUE(fs::exists(fs::path(own) / "store_tests")) << own;
+    EXPECT_EQ(store::project_list_path("/a/b"), "/a/b/PROJECTS.LST");
+}
+
+TEST_F(ListFile, OneProjectIs450BytesWithCountOneAndReadsBack)
+{
+    store::RecordList<ProjectRecord> list;
+    list.append(project("ALPHA"));
+    ASSERT_TRUE(store::write_project_list(path, list, reserved));
+
+    const auto b = bytes_of(path);
+    ASSERT_EQ(b.size(), 450u);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(b[i], 0) << "reserved byte " << i;
+    EXPECT_EQ(b[64], 1);
+    EXPECT_EQ(b[65], 0);
+    EXPECT_EQ(std::memcmp(b.data() + 66, list.at(0)->get(), 384), 0);
+    EXPECT_FALSE(fs::exists(path + ".new"));
+
+    store::RecordList<ProjectRecord> back;
+    store::ListReserved reserved_back{};
+    EXPECT_EQ(store::read_project_list(path, back, reserved_back), 1);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(std::memcmp(back.at(0)->get(), list.at(0)->get(), 384), 0);
+}
+
+TEST_F(ListFile, RemovingAProjectShortensTheFileBy384AndKeepsTheReservedBlock)
+{
+    store::RecordList<ProjectRecord> list;
+    list.append(project("ALPHA"));
+    list.append(project("BETA"));
+    for (int i = 0; i < 64; ++i)
+        reserved[static_cast<std::size_t>(i)] = static_cast<char>(i + 1);
+    ASSERT_TRUE(store::write_project_list(path, list, reserved));
+    ASSERT_EQ(fs::file_size(path), 66u + 2 * 384);
+
+    store::RecordList<ProjectRecord> read;
+    store::ListReserved kept{};
+    ASSERT_EQ(store::read_project_list(path, read, kept), 1);
+    EXPECT_EQ(kept, reserved);
+    read.remove(0);
+    ASSERT_TRUE(store::write_project_list(path, read, kept));
+    const auto b = bytes_of(path);
+    ASSERT_EQ(b.size(), 66u + 384);
+    EXPECT_EQ(b[64], 1);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(b[63], 64);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 66), 4), "BETA");
+}
+
+TEST_F(ListFile, MissingOrShortFilesKeepWhatWasRead)
+{
+    store::RecordList<ProjectRecord> list;
+    EXPECT_EQ(store::read_project_list(path, list, reserved), 0);
+    EXPECT_TRUE(list.empty());
+
+    // A count of 3 with only one and a half records behind it.
+    store::RecordList<ProjectRecord> three;
+    three.append(project("A"));
+    three.append(project("B"));
+    three.append(project("C"));
+    ASSERT_TRUE(store::write_project_list(path, three, reserved));
+    fs::resize_file(path, 66 + 384 + 200);
+    EXPECT_EQ(store::read_project_list(path, list, reserved), 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(std::string(list.at(0)->get()->name, 1), "A");
+}
+
+TEST_F(ListFile, NamesArePaddedTo40OnLoad)
+{
+    store::RecordList<ProjectRecord> list;
+    auto p = project("");
+    std::memset(p->name, 0, sizeof p->name);
+    std::memcpy(p->name, "SHORT", 5);
+    list.append(std::move(p));
+    ASSERT_TRUE(store::write_project_list(path, list, reserved));
+    store::RecordList<ProjectRecord> back;
+    ASSERT_EQ(store::read_project_list(path, back, reserved), 1);
+    EXPECT_EQ(std::string(back.at(0)->get()->name), "SHORT" + std::string(35, ' '));
+}
+
+// The list is replaced only once the new one is complete: a list that
+// cannot be written leaves the old file whole.
+TEST_F(ListFile, AFailedWriteLeavesTheOldListWhole)
+{
+    store::RecordList<ProjectRecord> list;
+    list.append(project("ALPHA"));
+    ASSERT_TRUE(store::write_project_list(path, list, reserved));
+    const auto before = bytes_of(path);
+
+    list.append(project("BETA"));
+    // The new file cannot be made: something else has its name.
+    fs::create_directories(path + ".new/busy");
+    EXPECT_FALSE(store::write_project_list(path, list, reserved));
+    EXPECT_EQ(bytes_of(path), before);
+    fs::remove_all(path + ".new");
+    // The new file is written but cannot replace what has the list's name.
+    fs::remove(path);
+    fs::create_directories(path + "/busy");
+    EXPECT_FALSE(store::write_project_list(path, list, reserved));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(path + ".new")) << "the new file is not left behind";
+    EXPECT_FALSE(store::write_project_list((dir / "missing" / "PROJECTS.LST").string(), list,
+                                           reserved));
+}
+
+TEST(ProjectOrder, SortingByNameAndFindingTheOpenProjectAgain)
+{
+    store::RecordList<ProjectRecord> list;
+    list.append(project("CHARLIE"));
+    list.append(project("BRAVO"));
+    const ProjectRecord* open = list.at(0)->get();  // CHARLIE is open at 0
+    list.append(project("ALPHA"));
+    store::sort_projects(list);
+    EXPECT_EQ(std::string(list.at(0)->get()->name, 5), "ALPHA");
+    EXPECT_EQ(std::string(list.at(2)->get()->name, 7), "CHARLIE");
+    EXPECT_EQ(store::find_project_block(list, open), 2);
+    list.remove(0);
+    EXPECT_EQ(store::find_project_block(list, open), 1);
+    EXPECT_EQ(store::find_project_name(list, "BRAVO"), 0);
+    EXPECT_EQ(store::find_project_name(list, "bravo"), -1);
+    EXPECT_EQ(store::find_project_block(list, nullptr), -1);
+}
