@@ -219,9 +219,11 @@ bool Runner::leave() {
     return false;
   }
   write_text(f, stored_text(leave_text(read_text(f), f.flags), f.flags));
-  int left = cur_;
-  cur_ = -1;
+  // The after function still sees its field as the current one (FldCur).
+  edit_.text = read_text(f);
   if (f.after) f.after();
+  const int left = cur_;
+  cur_ = -1;
   draw(left, false);
   return true;
 }

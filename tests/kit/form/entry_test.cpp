@@ -128,7 +128,7 @@ TEST_F(EntryTest, BeforeFunctionTypesAheadIntoItsField) {
   // The typed-ahead "777" fills field 11, which then goes on to 12.
   EXPECT_EQ(EntGet(10), 12);
   EXPECT_STREQ(tel, "777");
-  EXPECT_EQ(calls.log, (std::vector<std::string>{"after -1", "before 11", "after -1"}));
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"after 10", "before 11", "after 11"}));
 }
 
 // The choice-list way: a padded name typed ahead over an offered text.
@@ -359,6 +359,76 @@ TEST_F(EntryTest, InsertOptionAndWordSeparators) {
   headless::push_keys({0x7400, 'X', kEnter});
   EXPECT_EQ(EntGet(0), 0);
   EXPECT_STREQ(t, "ab,Xcd  ");
+}
+
+// The key-binding way: the after function of one field fills the next two
+// and has them redrawn.
+char key_name[9] = "        ", pass_name[9] = "        ", fn_name[9] = "        ";
+void fill_next_two() {
+  calls.log.push_back("after " + std::to_string(FldCur()));
+  std::memcpy(pass_name, "KEY_NONE", 8);
+  std::memcpy(fn_name, "save    ", 8);
+  FldUpd(FldCur() + 1);
+  FldUpd(FldCur() + 2);
+}
+
+TEST_F(EntryTest, AfterFunctionFillsLaterFields) {
+  ASSERT_EQ(EntDef(0x1E, 0x70, 3), ERR_NUL);
+  ASSERT_EQ(EntFld(0, 0, key_name, "XXXXXXXX", FLD_UPR, 20, FLD_CHG, nullptr, 0), ERR_NUL);
+  ASSERT_EQ(FldFun(nullptr, fill_next_two), ERR_NUL);
+  ASSERT_EQ(EntFld(1, 0, pass_name, "XXXXXXXX", FLD_UPR, 21, FLD_CHG, nullptr, 0), ERR_NUL);
+  ASSERT_EQ(EntFld(2, 0, fn_name, "XXXXXXXX", FLD_NUL, 22, FLD_CHG, nullptr, 0), ERR_NUL);
+  script({[&] {
+    EXPECT_EQ(screen(4, 3, 8), "KEY_NONE");
+    EXPECT_EQ(screen(5, 3, 8), "save    ");
+    headless::push_key(kCtrlEnter);
+  }});
+  headless::push_text("key_f2");
+  headless::push_key(kEnter);
+  EXPECT_EQ(EntGet(20), 21);
+  EXPECT_EQ(calls.log, std::vector<std::string>{"after 20"});
+  EXPECT_STREQ(key_name, "KEY_F2  ");
+  EXPECT_STREQ(fn_name, "save    ");
+}
+
+// A form run from a field function of another form.
+char inner_text[3] = "  ";
+void run_inner_form() {
+  Wopen(14, 10, 18, 40, BOX_SNG, 0x30, 0x30);
+  EntDef(0x30, 0x70, 1);
+  EntFld(0, 0, inner_text, "XX", FLD_NUL, 7, FLD_CND, nullptr, 0);
+  headless::push_text("in");
+  headless::push_key(kEnter);
+  calls.log.push_back("inner " + std::to_string(EntGet(7)));
+  Wclose();
+  calls.log.push_back("outer " + std::to_string(FldCur()));
+}
+
+TEST_F(EntryTest, NestedFormLeavesTheOuterOneCurrent) {
+  define_three();
+  ASSERT_EQ(FldFun(run_inner_form, nullptr), ERR_NUL);  // on field 12
+  headless::push_keys({kShiftTab});
+  script({[] { headless::push_text("c9"); headless::push_key(kEnter); }});
+  EXPECT_EQ(EntGet(10), 12);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"inner 7", "outer 12"}));
+  EXPECT_STREQ(inner_text, "in");
+  EXPECT_STREQ(code, "C9 ");
+  EXPECT_EQ(screen(5, 3, 3), "C9 ");  // drawn again in the outer window
+}
+
+TEST_F(EntryTest, ClickOnAFieldInMouseModeTwo) {
+  define_three();
+  ASSERT_EQ(MsMode(MS_FORM, 2), 0);
+  std::vector<int> seen;
+  script({[&] {
+    seen.push_back(FldCur());
+    EXPECT_STREQ(tel, " 4 ");  // typed where the click was
+    headless::push_key(kEsc);
+  }});
+  headless::push_click(4, 3 + 5 + 1, MS_LEFT);  // second digit of "Tel: "
+  headless::push_key('4');
+  EXPECT_EQ(EntGet(10), -1);
+  EXPECT_EQ(seen, std::vector<int>{11});
 }
 
 TEST_F(EntryTest, DefinitionErrors) {
