@@ -376,6 +376,8 @@ int Runner::run(int start) {
     for (int i = 0; i < count(); ++i) draw(i, false);
   }
   if (def_.terminator) *def_.terminator = ended_key_;
+  // Callers close "the active window" after a form: make that the form's.
+  if (kit::find_window(def_.window) && Wactive() != def_.window) Wactivate(def_.window);
 
   // The kit may have been ended and started again by a called function;
   // only what is still ours is put back.
