@@ -18,7 +18,7 @@ void Shell::SetUp()
 {
     store::current() = store::Current{};
     runtime::current_form = -1;
-    hl::start();
+    hl::start(options());
     runtime::register_tables(shell::window, no_forms, no_fields, no_strings, shell::func_key,
                              shell::menu, shell::menu_item);
 }

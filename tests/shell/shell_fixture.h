@@ -26,6 +26,7 @@ class Shell : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    virtual hl::Options options() const { return {}; }
 };
 
 // The screen as text, one line per row.
