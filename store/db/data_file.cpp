@@ -111,9 +111,10 @@ std::int16_t take_entry() {
 }
 
 // The header must fit the file, and the record chain must end exactly at the
-// end of data with as many records as counted. The deleted count is taken
-// from the status bytes: a delete interrupted between its status byte and
-// its header leaves the count one short, which is repaired here.
+// end of data. The counts are taken from the chain: a delete interrupted
+// between its status byte and its header leaves the deleted count one short,
+// and a header write that stopped half way can leave the record count ahead
+// of the end of data; both are repaired here.
 std::int16_t check_chain(DataFile& f, std::int64_t file_size) {
   const auto& h = f.header;
   bool length_ok = h.record_length == -1 || (h.record_length >= 1 && h.record_length <= format::max_fixed_length);
@@ -130,8 +131,8 @@ std::int16_t check_chain(DataFile& f, std::int64_t file_size) {
     return std::int16_t{0};
   });
   if (rc) return rc;
-  if (records != h.record_count) return err::record_head_read;
-  if (deleted != h.deleted_count) {
+  if (records != h.record_count || deleted != h.deleted_count) {
+    f.header.record_count = records;
     f.header.deleted_count = deleted;
     return write_data_header(f.handle, f.header);
   }
