@@ -1,11 +1,16 @@
 // Tests of the message box, the yes/no box, the about box and the key
 // capture of key-name fields.
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "runtime/form_runner.h"
+#include "runtime/ui_tables.h"
 #include "shell/message_box.h"
 #include "shell/utility.h"
 #include "shell_fixture.h"
+#include "store/current.h"
 
 namespace shell_test {
 namespace {
@@ -192,6 +197,72 @@ TEST_F(Boxes, CaptureKeyTypesNameOrPassesTheKeyOn)
     shell::capture_key();
     EXPECT_EQ(typed_ahead(), std::vector<int>{key_enter});  // the key itself, whole
     EXPECT_EQ(Wactive(), -1);
+}
+
+}  // namespace
+}  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+// The Function Keys dialog in small: key, pass key and function fields,
+// the key field's after function showing an existing binding.
+runtime::WINDOW key_windows[1];
+runtime::FORM key_forms[1];
+runtime::FIELD key_fields[3];
+std::vector<std::string> key_texts;
+
+void keep_texts(int)
+{
+    key_texts.clear();
+    for (int i = 0; i < 3; ++i)
+        key_texts.emplace_back(runtime::form_buffer(0, i));
+}
+
+TEST_F(Boxes, KeyBindingOfTheWindowFillsTheNextTwoFields)
+{
+    key_windows[0] = {.top = 5, .left = 5, .bottom = 11, .right = 60, .border_type = BOX_DBL,
+                      .border_attr = 0x1E, .text_attr = 0x1E, .shadow_attr = -1};
+    key_forms[0] = {.window = 0, .field_attr = 0x70, .entry_mode = FLD_CHG, .first_field = 0,
+                    .field_count = 3, .unload_fn = keep_texts};
+    key_fields[0] = {.row = 0, .col = 10, .after_fn = shell::show_key_binding,
+                     .picture = "XXXXXXXXXXXXXXX"};
+    key_fields[1] = {.row = 1, .col = 10, .picture = "XXXXXXXXXXXXXXX"};
+    key_fields[2] = {.row = 2, .col = 10, .picture = "XXXXXXXXXXXX"};
+    runtime::register_tables(key_windows, key_forms, key_fields, nullptr, nullptr, nullptr,
+                             nullptr);
+
+    store::WindowObject object;
+    for (auto [code, pass, name] : {std::tuple{0x3B00, 0, "help_me"},
+                                    std::tuple{0x3C00, 0x1C0D, "save_it"}}) {
+        auto binding = store::new_record<store::FuncKeyRecord>();
+        binding->key_code = static_cast<int16_t>(code);
+        binding->pass_key = static_cast<int16_t>(pass);
+        std::strcpy(binding->function, name);
+        object.func_keys.append(std::move(binding));
+    }
+    store::current().window = &object;
+
+    struct Case {
+        const char *typed;
+        int index;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"KEY_F2", 1, {"KEY_F2         ", "KEY_ENTER      ", "save_it     "}},
+        {"KEY_F1", 0, {"KEY_F1         ", "KEY_NONE       ", "help_me     "}},
+        {"KEY_F3", -1, {"KEY_F3         ", "               ", "            "}},
+    };
+    for (const Case &c : cases) {
+        store::current().binding_index = 7;
+        hl::push_text(c.typed);
+        hl::push_key(key_enter);
+        hl::push_key(0x1C0A);  // Ctrl-Enter accepts the form
+        runtime::run_form(0);
+        EXPECT_EQ(store::current().binding_index, c.index) << c.typed;
+        EXPECT_EQ(key_texts, c.texts) << c.typed;
+    }
+    store::current().window = nullptr;
 }
 
 }  // namespace
