@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <unistd.h>  // fsync
 
 namespace store {
 
@@ -91,21 +90,6 @@ ProjectRecord default_project_record()
     p.unused_332[0] = ' ';       // offset 332
     p.unused_332[344 - 332] = ' ';  // offset 344
     return p;
-}
-
-std::string find_program_directory(const char* argv0)
-{
-    if (const char* home = std::getenv("KORVANE_HOME"); home && *home)
-        return home;
-    std::string path;
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n > 0)
-        path.assign(buffer, static_cast<std::size_t>(n));
-    else if (argv0)
-        path = argv0;
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 std::string project_list_path(std::string_view directory)

@@ -28,10 +28,6 @@ using ListReserved = std::array<char, list_reserved_size>;
 // The record a new project starts with.
 ProjectRecord default_project_record();
 
-// The program directory: KORVANE_HOME when set, else the directory of the
-// running executable (argv0's directory when /proc/self/exe is unreadable).
-std::string find_program_directory(const char* argv0);
-
 // PROJECTS.LST in a directory.
 std::string project_list_path(std::string_view directory);
 

@@ -106,14 +106,8 @@ TEST(ProjectRecord, BuiltInDefaultsByteForByte)
         EXPECT_EQ(actual[i], expected[static_cast<std::size_t>(i)]) << "offset " << i;
 }
 
-TEST(ProjectRecord, ProgramDirectoryFromKorvaneHome)
+TEST(ProjectRecord, ListFileLivesInTheProgramDirectory)
 {
-    ::setenv("KORVANE_HOME", "/opt/korvane/lib", 1);
-    EXPECT_EQ(store::find_program_directory(nullptr), "/opt/korvane/lib");
-    ::unsetenv("KORVANE_HOME");
-    // Without it, the directory of the running test binary.
-    const std::string own = store::find_program_directory(nullptr);
-    EXPECT_TRUE(fs::exists(fs::path(own) / "store_tests")) << own;
     EXPECT_EQ(store::project_list_path("/a/b"), "/a/b/PROJECTS.LST");
 }
 
