@@ -3,7 +3,8 @@
 //
 // On a failed set-up the window that was opened is closed again and the
 // buffers built for this run are released, so a failure never leaves a
-// stray window on the screen or a form that looks as if it still ran.
+// stray window on the screen or a form that looks as if it still ran; a
+// window that cannot be opened ends the run before anything is defined.
 #include "runtime/form_runner.h"
 
 #include <cstring>
@@ -79,7 +80,10 @@ int run_form(int index)
     FORM &f = tables().form[index];
     WINDOW &w = tables().window[f.window];
 
-    open_window(f.window);
+    // Without its own window the form would run in whatever window is active
+    // (an outer dialog's), so it is not set up at all.
+    if (open_window(f.window) == -1)
+        return -1;
     if (f.buffers) {
         close_form_window(w);
         return -1;

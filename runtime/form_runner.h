@@ -14,8 +14,9 @@ namespace runtime {
 extern int current_form;
 
 // Answers EntGet's result (-1 for Esc), -1 when the form could not be set
-// up (already running, or a field picture without input positions), or the
-// kit's error for the first field definition it refused.
+// up (its window did not open, it is already running, or a field picture
+// has no input positions), or the kit's error for the first field
+// definition it refused.
 int run_form(int index);
 
 // Position, within the running form, of the field that has the cursor.

@@ -241,6 +241,19 @@ TEST_F(Runtime, FailedSetUpClosesWindowAndRestoresCurrentForm)
     EXPECT_EQ(current_form, 7);
 }
 
+TEST_F(Runtime, FormWhoseWindowCannotOpenDoesNotRunInAnotherWindow)
+{
+    set_up_forms();
+    form_windows[0].bottom = 40;  // below the screen
+    const int other = Wopen(1, 1, 5, 20, BOX_SNG, 0x07, 0x07);
+    log().push_back("no inner");
+    EXPECT_EQ(run_form(0), -1);
+    EXPECT_EQ(Wactive(), other);
+    EXPECT_EQ(forms[0].buffers, nullptr);
+    EXPECT_EQ(current_form, -1);
+    EXPECT_EQ(log().back(), "no inner") << "unload ran";
+}
+
 TEST_F(Runtime, RunningFormCannotStartAgain)
 {
     set_up_forms();
