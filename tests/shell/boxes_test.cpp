@@ -267,3 +267,31 @@ TEST_F(Boxes, KeyBindingOfTheWindowFillsTheNextTwoFields)
 
 }  // namespace
 }  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+using BoxesDeathTest = Shell;
+
+TEST_F(BoxesDeathTest, ExitEndsWithCodeZeroOnYOnly)
+{
+    // N, Enter and Esc (ignored, then Enter) keep the designer.
+    const std::vector<std::vector<int>> answers = {{'n'}, {key_enter}, {key_esc, key_enter}};
+    for (const std::vector<int> &keys : answers) {
+        hl::on_idle([&keys] {
+            for (int key : keys)
+                hl::push_key(key);
+            hl::on_idle({});
+        });
+        shell::exit_command();
+        EXPECT_EQ(Wactive(), -1);
+    }
+    hl::on_idle([] {
+        hl::push_key('y');
+        hl::on_idle({});
+    });
+    EXPECT_EXIT(shell::exit_command(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace shell_test
