@@ -8,7 +8,7 @@
 #include "shell/main_loop.h"
 
 #include <cstring>
-#include <span>
+#include <iterator>
 
 #include "kvkit.h"
 #include "runtime/menu_runner.h"

@@ -9,7 +9,6 @@
 #include "shell/menu_tables.h"
 
 #include <array>
-#include <span>
 
 #include "runtime/menu_runner.h"
 #include "runtime/window_opener.h"
