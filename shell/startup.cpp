@@ -13,6 +13,7 @@
 #include "shell/main_loop.h"
 #include "shell/menu_tables.h"
 #include "shell/screen.h"
+#include "shell/utility.h"
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/project_commands.h"
