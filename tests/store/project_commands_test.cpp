@@ -1,0 +1,221 @@
+// The project commands as the user drives them, on the kit's headless
+// backend with the designer's own tables: keys are typed one at a time
+// whenever the designer waits for one, and the screens seen on the way are
+// kept for the checks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "dialogs/dialog_tables.h"
+#include "headless.h"
+#include "kvkit.h"
+#include "runtime/ui_tables.h"
+#include "shell/menu_tables.h"
+#include "store/current.h"
+#include "store/db/db.h"
+#include "store/project_commands.h"
+#include "store/project_list.h"
+
+namespace fs = std::filesystem;
+namespace hl = kit::headless;
+
+namespace {
+
+constexpr int key_enter = 0x1C0D, key_esc = 0x011B, key_down = 0x5000, key_f2 = 0x3C00;
+
+class Commands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { db::db_init(); }
+    void SetUp() override
+    {
+        hl::start();
+        runtime::register_tables(shell::window, dialogs::form, dialogs::field, dialogs::win_string,
+                                 shell::func_key, shell::menu, shell::menu_item);
+        store::current() = store::Current{};
+        home = fs::temp_directory_path() / ("kvcmd_" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home / "proj");
+        store::current().program_directory = home.string();
+        hl::on_idle([this] {
+            screens.push_back(hl::dump());
+            if (!keys.empty()) {
+                hl::push_key(keys.front());
+                keys.pop_front();
+            }
+        });
+    }
+    void TearDown() override
+    {
+        hl::on_idle({});
+        store::project_close_command();
+        hl::stop();
+        fs::remove_all(home);
+    }
+
+    void type(std::string_view text)
+    {
+        for (char ch : text)
+            keys.push_back(static_cast<unsigned char>(ch));
+    }
+    // Menu 13 "Project", the definition dialog filled in, menu 13 left.
+    void define_project(std::string_view name, std::string_view database)
+    {
+        type("p");
+        type(name);
+        keys.push_back(key_enter);
+        keys.push_back(key_f2);  // the directory hint: the current directory
+        type(database);
+        keys.push_back(key_enter);
+        for (int i = 0; i < 4; ++i)  // fill character, colour: as they are
+            keys.push_back(key_enter);
+        keys.push_back(key_esc);
+    }
+    bool seen(std::string_view text) const
+    {
+        for (const std::string& s : screens)
+            if (s.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string list_path() const { return (home / "PROJECTS.LST").string(); }
+    std::string name_at(int i)
+    {
+        return store::trimmed(store::current().project_list.at(static_cast<std::size_t>(i))->get()->name, 41);
+    }
+    void create(std::string_view name, std::string_view database)
+    {
+        define_project(name, database);
+        type("y");
+        store::project_create_command();
+        ASSERT_TRUE(keys.empty());
+    }
+
+    fs::path home;
+    std::deque<int> keys;
+    std::vector<std::string> screens;
+};
+
+}  // namespace
+
+TEST_F(Commands, CreateAsksBeforeSavingAndWritesTheList)
+{
+    const std::string here = fs::current_path().string();
+    fs::current_path(home / "proj");
+    create("Demo", "DEMO");
+    fs::current_path(here);
+    EXPECT_TRUE(seen("Press F2 to use current directory"));
+    EXPECT_TRUE(seen("Save changes to project defaults?"));
+    ASSERT_EQ(store::current().project_count, 1);
+    const store::ProjectRecord& p = **store::current().project_list.at(0);
+    EXPECT_EQ(store::trimmed(p.directory, sizeof p.directory), (home / "proj").string());
+    EXPECT_EQ(store::trimmed(p.database, sizeof p.database), "DEMO");
+    EXPECT_EQ(fs::file_size(list_path()), 450u);
+}
+
+TEST_F(Commands, NothingChangedOrNoAnswerCreatesNothing)
+{
+    keys = {key_esc};  // leave menu 13 at once
+    store::project_create_command();
+    EXPECT_FALSE(seen("Save changes to project defaults?"));
+    define_project("Demo", "DEMO");
+    type("n");
+    store::project_create_command();
+    EXPECT_TRUE(seen("Save changes to project defaults?"));
+    EXPECT_EQ(store::current().project_count, 0);
+    EXPECT_FALSE(fs::exists(list_path()));
+}
+
+TEST_F(Commands, AListThatCannotBeWrittenIsReported)
+{
+    store::current().program_directory = (home / "no" / "such").string();
+    define_project("Demo", "DEMO");
+    type("y");
+    keys.push_back('x');  // closes the message box
+    store::project_create_command();
+    EXPECT_TRUE(seen("The project list could not be written:"));
+    EXPECT_EQ(store::current().project_count, 1) << "the project stays in the designer's list";
+}
+
+TEST_F(Commands, TheOpenProjectIsFollowedThroughSortingModifyAndDelete)
+{
+    create("Zeta", "ZETA");
+    keys = {key_enter};
+    store::project_open_command();
+    store::Current& c = store::current();
+    ASSERT_EQ(c.current_project, 0);
+    EXPECT_EQ(c.pending_command, 28);
+    EXPECT_GE(c.database, 0);
+
+    create("Alpha", "ALPHA");  // sorts before the open project
+    EXPECT_EQ(name_at(0), "Alpha");
+    EXPECT_EQ(c.current_project, 1);
+
+    // Modify the open project: its own name is accepted, the desktop
+    // colour changes, and the open record follows.
+    c.pending_command = 0;
+    keys = {key_down, key_enter, 'p', key_enter, key_enter, key_enter, key_enter};
+    type("WHITE");
+    keys.insert(keys.end(), {key_enter, key_enter, key_enter, key_esc, 'y'});
+    store::project_modify_command();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(c.current_project, 1);
+    EXPECT_EQ(c.open_project.desktop_attr & 0x0F, 15);
+    EXPECT_EQ(c.pending_command, 28);
+    EXPECT_EQ(c.edited_project, -1);
+
+    // Deleting the open project is refused; deleting the other one moves
+    // the open project to position 0.
+    keys = {key_down, key_enter, 'x'};
+    store::project_delete_command();
+    EXPECT_TRUE(seen("You can not delete or destroy a"));
+    EXPECT_EQ(c.project_count, 2);
+    keys = {key_enter};
+    store::project_delete_command();
+    EXPECT_EQ(c.project_count, 1);
+    EXPECT_EQ(c.current_project, 0);
+    EXPECT_EQ(fs::file_size(list_path()), 450u);
+
+    keys = {'x'};
+    store::project_open_command();
+    EXPECT_TRUE(seen("You must close the current project"));
+    store::project_close_command();
+    EXPECT_EQ(c.current_project, -1);
+    EXPECT_EQ(c.database, -1);
+}
+
+TEST_F(Commands, CommandsWithoutProjectsSaySo)
+{
+    struct Case {
+        void (*command)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {store::project_open_command, "they can be opened."},
+        {store::project_modify_command, "they can be modified."},
+        {store::project_delete_command, "they can be deleted."},
+        {store::project_destroy_command, "they can be deleted."},
+    };
+    for (const Case& c : cases) {
+        screens.clear();
+        keys = {'x'};
+        c.command();
+        EXPECT_TRUE(seen("No projects were found.  You")) << c.line;
+        EXPECT_TRUE(seen(c.line)) << c.line;
+    }
+}
+
+TEST_F(Commands, TheProjectListLoadsAtStartUp)
+{
+    create("Demo", "DEMO");
+    store::current() = store::Current{};
+    store::current().program_directory = home.string();
+    EXPECT_EQ(store::load_project_list(), 1);
+    EXPECT_EQ(store::current().project_count, 1);
+    EXPECT_EQ(name_at(0), "Demo");
+}
