@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kvkit.h"
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/project_list.h"
@@ -71,9 +72,29 @@ int build_stored_lists()
     return appended;
 }
 
+namespace {
+
+// Takes a loaded object's window off the design screen, so that no window
+// of a closed project stays behind without an object to answer for it.
+void close_design_window(const WindowObject* window)
+{
+    if (!window || !window->record || window->record->handle <= 0)
+        return;
+    if (Wactivate(window->record->handle) == 0)
+        Wclose();
+}
+
+}  // namespace
+
 void release_open_project()
 {
     Current& c = current();
+    for (const auto& w : c.open_windows)
+        close_design_window(w.get());
+    for (const auto& f : c.open_forms)
+        close_design_window(f ? f->window.get() : nullptr);
+    for (const auto& m : c.open_menus)
+        close_design_window(m ? m->window.get() : nullptr);
     c.open_windows.clear();
     c.open_forms.clear();
     c.open_menus.clear();

@@ -23,9 +23,10 @@ int open_object_database(const ProjectRecord& project);
 // Answers the number of key blocks appended.
 int build_stored_lists();
 
-// Frees every loaded object and every stored-object key block, closes the
-// object database and forgets the current objects.  current_project is left
-// to the caller.
+// Takes the loaded objects' windows off the design screen, frees every
+// loaded object and every stored-object key block, closes the object
+// database and forgets the current objects.  current_project is left to the
+// caller.
 void release_open_project();
 
 // 1 when an object of that name (padded to 32 blanks) is loaded: searched in

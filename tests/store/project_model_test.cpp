@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "headless.h"
+#include "kvkit.h"
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/project_list.h"
@@ -145,4 +147,24 @@ TEST_F(Model, ReleasingTheProjectEmptiesEveryListAndClosesTheDatabase)
     EXPECT_EQ(c.window, nullptr);
     EXPECT_EQ(c.selection_kind, -1);
     EXPECT_TRUE(fs::exists(dir / "DEMO.DDD"));
+}
+
+TEST_F(Model, ReleasingTheProjectTakesItsWindowsOffTheScreen)
+{
+    kit::headless::start();
+    store::Current& c = store::current();
+    auto window = object_named<store::WindowObject, store::WindowRecord>("ABOUT");
+    window->record->handle = static_cast<int16_t>(Wopen(2, 2, 6, 20, BOX_SNG, 0x1E, 0x1E));
+    c.open_windows.append(std::move(window));
+    auto menu = object_named<store::MenuObject, store::MenuRecord>("MAIN");
+    menu->window = object_named<store::WindowObject, store::WindowRecord>("MAIN");
+    menu->window->record->handle = static_cast<int16_t>(Wopen(8, 2, 12, 20, BOX_SNG, 0x1E, 0x1E));
+    c.open_menus.append(std::move(menu));
+    ASSERT_GT(Wactive(), 0);
+
+    store::release_open_project();
+    EXPECT_EQ(Wactive(), -1);
+    EXPECT_EQ(Wfind(4, 10), -1);
+    EXPECT_EQ(Wfind(10, 10), -1);
+    kit::headless::stop();
 }
