@@ -74,7 +74,6 @@ int define(int top, int left, int bottom, int right, int box, int border_attr, i
   menu->text_attr = text_attr;
   menu->open_fn = open_fn;
   menu->declared = item_count;
-  menu->items.reserve(static_cast<std::size_t>(item_count));
   Menu *raw = menu.get();
   if (s.open.empty()) {
     s.tree = std::move(menu);

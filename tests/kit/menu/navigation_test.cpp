@@ -140,3 +140,23 @@ TEST_F(Kit, MenusReadKeysInTheMenuMouseContext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kit, ItmPulInAVerticalMenuPullsDownWhenTheBarArrives) {
+  // As the designer's form menu: "Window" (ITM_PUL) pulls its submenu down as
+  // soon as Down reaches it; Esc comes back to it without pulling again.
+  ASSERT_EQ(MnuDef(1, 20, 5, 34, BOX_SNG, normal, normal, NULL, 2), ERR_NUL);
+  ASSERT_EQ(MnuItm(0, 0, "Form", 'F', 80, ITM_NOR, NULL, 0, 0), ERR_NUL);
+  ASSERT_EQ(MnuItm(1, 0, "Window", 'W', 81, ITM_PUL, NULL, 0, 0), ERR_NUL);
+  ASSERT_EQ(MnuDef(5, 20, 8, 36, BOX_SNG | BOX_EXP, normal, normal, +[] { log().push_back("open"); }, 1),
+            ERR_NUL);
+  ASSERT_EQ(MnuItm(0, 0, "window Color", 'C', 0, ITM_NOR, NULL, 0, 0), ERR_NUL);
+  ASSERT_EQ(MnuEnd(0, 0x0022, 15, 0, normal, quick, dim, bar), ERR_NUL);
+  ASSERT_EQ(MnuEnd(80, 0x0022, 13, 1, normal, quick, dim, bar), ERR_NUL);
+  push_keys({key_down, key_esc, key_up, key_enter});
+  EXPECT_EQ(MnuGet(), 80);
+  EXPECT_EQ(log(), std::vector<std::string>{"open"});
+}
+
+}  // namespace
