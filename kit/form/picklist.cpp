@@ -1,6 +1,7 @@
 // picklist.cpp - PickList: a scrolling list of texts in a pop-up window
 // with a bar, and LinRead: one line of text typed at the cursor.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
