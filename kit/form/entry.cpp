@@ -25,6 +25,7 @@
 // FLD_REQ is blank (the cursor goes there); the other fields' validate
 // functions ran when the cursor left them and are not called again.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/kit_state.h"
