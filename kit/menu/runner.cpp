@@ -10,18 +10,16 @@
 // opens down to the item) or fail (a window could not be opened).  The
 // behaviour in detail is in kit/menu/README.md.
 //
-// Drawing goes through the public window calls into the menu's own window,
-// which is always the active one while its level reads keys; the only
-// exception is ItmEnable/ItmDisable from a function whose own window is on
-// top: the menu then only notes that it must redraw, and does so when its
-// loop reads the next key.
+// Drawing (items.cpp) goes through the public window calls into the menu's
+// own window, which is always the active one while its level reads keys;
+// the only exception is ItmEnable/ItmDisable from a function whose own window
+// is on top: the menu then only notes that it must redraw, and does so when
+// its loop reads the next key.
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <new>
-#include <tuple>
 
 #include "core/kit_state.h"
+#include "menu/items.h"
 
 namespace kit::menu {
 namespace {
@@ -75,34 +73,6 @@ Outcome go_to(std::vector<Menu *> chain, int item, bool choose, int key) {
 
 bool has(const Menu &m, int bits) { return (m.type & bits) != 0; }
 bool framed(const Menu &m) { return (m.box & 0x7F) != BOX_SPA; }
-bool any_enabled(const Menu &m) {
-  return std::any_of(m.items.begin(), m.items.end(), [](const Item &it) { return it.enabled; });
-}
-
-// An item's field: `width` columns from its column, or the text with `gap`
-// blanks on each side when the width is 0; the text starts `gap` columns in.
-int field_length(const Menu &m, const Item &it) {
-  return m.width > 0 ? m.width : 2 * m.gap + static_cast<int>(it.text.size());
-}
-
-// Where the quick character shows in the text: its first occurrence in the
-// same case, else in the other case (so 'B' in "sub1 opt B" is the B).
-int quick_position(const Item &it) {
-  if (it.quick == 0) return -1;
-  auto pos = it.text.find(static_cast<char>(it.quick));
-  if (pos != std::string::npos) return static_cast<int>(pos);
-  int lower = std::tolower(it.quick);
-  for (std::size_t i = 0; i < it.text.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(it.text[i])) == lower) return static_cast<int>(i);
-  return -1;
-}
-
-bool quick_matches(const Item &it, int key) {
-  int ch = key & 0xFF;
-  if (it.quick == 0 || ch < 0x20 || ch == 0xE0) return false;
-  return std::tolower(ch) == std::tolower(it.quick);
-}
-
 class Runner {
  public:
   explicit Runner(Run &run) : run_(run) {}
@@ -124,133 +94,6 @@ class Runner {
 
   Run &run_;
 };
-
-// The help category follows the highlighted item.  It is the help
-// facility's setting in the kit state (what HlpCat sets); the menu part sets
-// it there so that it needs nothing of the form part's library.
-int set_help_category(int category) {
-  int old = state().form.help.category;
-  state().form.help.category = category;
-  return old;
-}
-
-void activate(const Menu &m) {
-  if (m.handle > 0 && Wactive() != m.handle) Wactivate(m.handle);
-}
-
-void draw_item(const Menu &m, int i) {
-  const Item &it = m.items[static_cast<std::size_t>(i)];
-  bool bar = i == m.current && it.enabled;
-  int attr = !it.enabled ? m.dim_attr : bar ? m.bar_attr : m.normal_attr;
-  int length = field_length(m, it);
-  std::string field(static_cast<std::size_t>(length), ' ');
-  for (std::size_t k = 0; k < it.text.size() && m.gap + static_cast<int>(k) < length; ++k)
-    field[static_cast<std::size_t>(m.gap) + k] = it.text[k];
-  Wprts(it.row, it.col, attr, field.c_str());
-  if (!it.enabled || bar || has(m, MNU_NQS)) return;
-  int q = quick_position(it);
-  if (q >= 0 && m.gap + q < length)
-    Wprtc(it.row, it.col + m.gap + q, m.quick_attr, static_cast<unsigned char>(it.text[static_cast<std::size_t>(q)]));
-}
-
-void draw_items(Menu &m) {
-  for (int i = 0; i < static_cast<int>(m.items.size()); ++i) draw_item(m, i);
-  m.dirty = false;
-}
-
-void show_description(Menu &m) {
-  if (!m.has_desc) return;
-  if (m.desc_shown > 0)
-    Wprts(m.desc_row, m.desc_col, m.text_attr, std::string(static_cast<std::size_t>(m.desc_shown), ' ').c_str());
-  m.desc_shown = 0;
-  if (m.current < 0) return;
-  const std::string &d = m.items[static_cast<std::size_t>(m.current)].description;
-  if (d.empty()) return;
-  Wprts(m.desc_row, m.desc_col, m.desc_attr, d.c_str());
-  m.desc_shown = static_cast<int>(d.size());
-}
-
-// The bar reaches the current item: bar, description, help category and
-// the item's before function.
-void enter(Menu &m) {
-  if (m.current < 0 || m.entered) return;
-  Item &it = m.items[static_cast<std::size_t>(m.current)];
-  draw_item(m, m.current);
-  show_description(m);
-  set_help_category(it.help);
-  m.entered = true;
-  if (it.before) {
-    it.before();
-    activate(m);
-  }
-}
-
-// The bar leaves the current item: its after function.
-void leave(Menu &m) {
-  if (m.current < 0 || !m.entered) return;
-  m.entered = false;
-  Item &it = m.items[static_cast<std::size_t>(m.current)];
-  if (it.after) {
-    it.after();
-    activate(m);
-  }
-}
-
-void move_to(Menu &m, int i) {
-  if (i < 0 || i == m.current) return;
-  int old = m.current;
-  leave(m);
-  m.current = i;
-  if (old >= 0) draw_item(m, old);
-  enter(m);
-}
-
-// The next enabled item from `from` in item order, wrapping; `from` itself
-// only when it is the only one; -1 when none is enabled.
-int step(const Menu &m, int from, int dir) {
-  int n = static_cast<int>(m.items.size());
-  if (n == 0) return -1;
-  for (int k = 1; k <= n; ++k) {
-    int j = ((from + dir * k) % n + n) % n;
-    if (m.items[static_cast<std::size_t>(j)].enabled) return j;
-  }
-  return -1;
-}
-
-// The enabled item at `start` or the first one after it.
-int settle(const Menu &m, int start) {
-  if (start >= 0 && start < static_cast<int>(m.items.size()) &&
-      m.items[static_cast<std::size_t>(start)].enabled)
-    return start;
-  return step(m, start < 0 ? -1 : start, +1);
-}
-
-// Omni menus: the nearest enabled item in the direction (dr, dc), nearest
-// row first, then nearest column; none: -1.
-int nearest(const Menu &m, int dr, int dc) {
-  if (m.current < 0) return -1;
-  const Item &cur = m.items[static_cast<std::size_t>(m.current)];
-  int best = -1;
-  std::tuple<int, int> best_score;
-  for (int j = 0; j < static_cast<int>(m.items.size()); ++j) {
-    const Item &it = m.items[static_cast<std::size_t>(j)];
-    if (j == m.current || !it.enabled) continue;
-    int drow = it.row - cur.row, dcol = it.col - cur.col;
-    if ((dr != 0 && drow * dr <= 0) || (dc != 0 && dcol * dc <= 0)) continue;
-    std::tuple<int, int> score{std::abs(drow), std::abs(dcol)};
-    if (best < 0 || score < best_score) {
-      best = j;
-      best_score = score;
-    }
-  }
-  return best;
-}
-
-int index_of_tag(const Menu &m, int tag) {
-  for (int i = 0; i < static_cast<int>(m.items.size()); ++i)
-    if (m.items[static_cast<std::size_t>(i)].tag == tag) return i;
-  return -1;
-}
 
 // Opens the menu's window, runs its level and closes it again.  `go`, when
 // given, is a pending go whose path runs through this menu.
