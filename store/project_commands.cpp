@@ -17,10 +17,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dialogs/property_dialogs.h"
 #include "kvkit.h"
 #include "runtime/form_runner.h"
 #include "runtime/menu_runner.h"
 #include "runtime/window_opener.h"
+#include "shell/menu_tables.h"
 #include "shell/message_box.h"
 #include "shell/utility.h"
 #include "store/current.h"
@@ -31,13 +33,6 @@
 namespace store {
 
 namespace {
-
-// Rows of the designer's tables these commands run.
-constexpr int project_defaults_menu = 13;
-constexpr int project_definition_form = 8;
-constexpr int window_defaults_form = 13;
-constexpr int form_defaults_form = 14;
-constexpr int menu_defaults_form = 15;
 
 constexpr int repaint_desktop_command = 28;
 constexpr int key_esc = 0x011B;
@@ -57,14 +52,20 @@ void no_projects_message(const char* what)
     show({"No projects were found.  You", "need to create projects before", what});
 }
 
-// The list file could not be replaced: the old one (if any) is still whole.
+// Writes the list file; when it cannot be replaced the user is told (the
+// old file, if any, is still whole).
 void write_list()
 {
     Current& c = current();
     const std::string path = project_list_path(c.program_directory);
-    if (!write_project_list(path, c.project_list, c.list_reserved))
-        show({"The project list could not be written:", path.c_str(),
-              "The projects on disk are as they were", "before this change."});
+    if (write_project_list(path, c.project_list, c.list_reserved))
+        return;
+    // The box must fit the screen: a long path shows its end.
+    constexpr std::size_t shown = 60;
+    const std::string where =
+        path.size() <= shown ? path : "..." + path.substr(path.size() - (shown - 3));
+    show({"The project list could not be written:", where.c_str(),
+          "The projects on disk are as they were", "before this change."});
 }
 
 bool same_record(const ProjectRecord& a, const ProjectRecord& b)
@@ -123,7 +124,7 @@ bool edit_work_record()
 {
     Current& c = current();
     const ProjectRecord before = c.work_record;
-    runtime::run_menu(project_defaults_menu);
+    runtime::run_menu(shell::menu_project_defaults);
     return !same_record(before, c.work_record) && save_changes_question();
 }
 
@@ -262,10 +263,10 @@ void close_project_database()
     c.index = -1;
 }
 
-void project_definition_dialog() { runtime::run_form(project_definition_form); }
-void window_defaults_dialog() { runtime::run_form(window_defaults_form); }
-void form_defaults_dialog() { runtime::run_form(form_defaults_form); }
-void menu_defaults_dialog() { runtime::run_form(menu_defaults_form); }
+void project_definition_dialog() { runtime::run_form(dialogs::form_project_definition); }
+void window_defaults_dialog() { runtime::run_form(dialogs::form_default_window); }
+void form_defaults_dialog() { runtime::run_form(dialogs::form_default_form); }
+void menu_defaults_dialog() { runtime::run_form(dialogs::form_default_menu); }
 
 void select_standalone_window_defaults() { current().defaults_kind = DefaultsKind::standalone; }
 void select_form_window_defaults() { current().defaults_kind = DefaultsKind::form_window; }
