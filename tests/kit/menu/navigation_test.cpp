@@ -78,7 +78,8 @@ TEST_F(Kit, MnuSavReopensWhereTheBarWasWithinTheRun) {
 }
 
 TEST_F(Kit, HotKeySelectsFromAnywhereInTheTree) {
-  // Html gets F2; pressed on the bar, the path opens down to it.
+  // Html in File's pull-down has F2.  Pressed in Edit's pull-down, that one
+  // closes, File's opens (its open function runs) and Html is chosen.
   ASSERT_EQ(MnuDef(0, 0, 0, 79, BOX_SPA, normal, normal, NULL, 2), ERR_NUL);
   ASSERT_EQ(MnuItm(0, 1, "File", 'F', 1, ITM_NOR, NULL, 0, 0), ERR_NUL);
   ASSERT_EQ(MnuDef(1, 0, 4, 14, BOX_SNG, normal, normal, +[] { log().push_back("file opened"); }, 2),
@@ -89,10 +90,16 @@ TEST_F(Kit, HotKeySelectsFromAnywhereInTheTree) {
             ERR_NUL);
   ASSERT_EQ(MnuEnd(2, MNU_VER, 0, 0, normal, quick, dim, bar), ERR_NUL);
   ASSERT_EQ(MnuItm(0, 10, "Edit", 'E', 4, ITM_NOR, NULL, 0, 0), ERR_NUL);
+  ASSERT_EQ(MnuDef(1, 9, 3, 22, BOX_SNG, normal, normal, +[] { log().push_back("edit opened"); }, 1),
+            ERR_NUL);
+  ASSERT_EQ(MnuItm(0, 0, "Cut", 'C', 5, ITM_NOR, NULL, 0, 0), ERR_NUL);
+  ASSERT_EQ(MnuEnd(5, MNU_VER, 0, 0, normal, quick, dim, bar), ERR_NUL);
   ASSERT_EQ(MnuEnd(1, MNU_HOR, 0, 0, normal, quick, dim, bar), ERR_NUL);
-  type({key_right, key_f2, key_esc, key_esc, key_esc});
+  // Html's select function keeps its menu up: Enter then chooses Html again
+  // from File's pull-down, Esc twice leaves.
+  type({key_right, key_enter, key_f2, key_enter, key_esc, key_esc});
   EXPECT_EQ(MnuGet(), -1);
-  EXPECT_EQ(log(), (std::vector<std::string>{"file opened", "html 3"}));
+  EXPECT_EQ(log(), (std::vector<std::string>{"edit opened", "file opened", "html 3", "html 3"}));
 }
 
 TEST_F(Kit, ClicksMoveTheBarBeforeTheKeyActsInMouseMode2) {
