@@ -239,7 +239,9 @@ std::int16_t search(Index& ix, std::span<const std::byte> key, int parts, int la
   }
 }
 
-std::int16_t insert_key(Index& ix, std::span<const std::byte> record, std::int32_t position) {
+namespace {
+
+std::int16_t insert_entry(Index& ix, std::span<const std::byte> record, std::int32_t position) {
   const NodeShape& s = ix.shape;
   const int m = s.max_keys;
   ix.key.resize(s.key_length);
@@ -288,6 +290,14 @@ std::int16_t insert_key(Index& ix, std::span<const std::byte> record, std::int32
     return rc;
   // The new key is the first of its equals, so a fresh search lands on it.
   return search(ix, ix.key, ix.header.part_count, 0);
+}
+
+}  // namespace
+
+std::int16_t insert_key(Index& ix, std::span<const std::byte> record, std::int32_t position) {
+  std::int16_t rc = insert_entry(ix, record, position);
+  if (rc) ix.cursor.current = -1;  // the cursor may stand in a half-changed node
+  return rc;
 }
 
 std::int16_t move_first(Index& ix) {

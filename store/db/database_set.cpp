@@ -26,11 +26,12 @@ std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
     std::int16_t rc = ix_open(file, path, definition.keep_position);
     // A data file without its index (a crash between creating the two, or a
     // lost file) gets the index back, built from the data file.
-    if (rc == err::index_missing)
+    if (rc == err::index_missing) {
       rc = ix_create(file, path, definition.order, definition.keep_position, *definition.key);
-    if (rc == err::index_missing || (rc < 0 && !detail::io().exists(path))) {
-      db_close(file);
-      return rc;
+      if (rc < 0) {
+        db_close(file);
+        return rc;
+      }
     }
     if (definition.handle) *definition.handle = rc;
   }

@@ -154,6 +154,11 @@ std::int16_t db_info(int file, FileInfo& info);
 
 // Index operations. Keys are packed keys of the index's key length; every
 // positioning call reads the record of the new current key into `buffer`.
+// Every index keeps its own current key and path, so its position survives
+// operations on other indexes whatever the keep position ('y' or 'n', also
+// accepted in upper case). ix_create on a data file that holds records
+// already gives the new index their keys at once.
+// Records shorter than a key part's end count as zeros past their end.
 std::int16_t ix_create(int file, std::string_view path, int order, char keep_position,
                        const KeyDescription& key);
 std::int16_t ix_open(int file, std::string_view path, char keep_position);
@@ -183,7 +188,10 @@ std::int16_t rec_find(int file, int index, std::span<const std::byte> key, std::
 std::int16_t rec_find_ge(int file, int index, std::span<const std::byte> key, std::span<std::byte> buffer);
 
 // A data file with its indexes: paths are directory + '/' + name ('/' is not
-// doubled when the directory ends with one).
+// doubled when the directory ends with one). db_open_set stores each index
+// number, or the error of opening that index, into the handle; a missing
+// index file is recreated and filled from the data file. db_create_set
+// returns the first error and then leaves nothing open.
 std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
                          std::span<const IndexDefinition> definitions);
 std::int16_t db_create_set(std::string_view directory, std::string_view data_name,

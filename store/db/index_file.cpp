@@ -273,7 +273,12 @@ std::int16_t create_index_file(const std::string& path, const Index& like, std::
   out->header.node_count = 0;
   out->header.root = out->base();
   out->keep_position = like.keep_position;
-  derive_shape(*out);
+  try {
+    derive_shape(*out);
+  } catch (const std::bad_alloc&) {
+    out.reset();
+    return err::no_memory_nodes;
+  }
   std::int16_t rc = write_new_index(path, *out);
   if (rc) out.reset();
   return rc;
