@@ -12,6 +12,7 @@
 // the new data file with an old index, which ix_open finds out of step with
 // the data and rebuilds. Either way the database read back is whole.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -96,6 +97,32 @@ class SequentialReader {
   std::int64_t length_ = 0;
 };
 
+// Collects appended bytes and writes them in 64 KiB pieces.
+class SequentialWriter {
+ public:
+  SequentialWriter(int handle, std::int64_t position) : handle_(handle), position_(position) {
+    pending_.reserve(1 << 16);
+  }
+
+  std::int16_t append(std::span<const std::byte> bytes) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    return pending_.size() >= (1 << 16) ? flush() : 0;
+  }
+
+  std::int16_t flush() {
+    if (pending_.empty()) return 0;
+    if (std::int16_t rc = write_bytes(handle_, position_, pending_, err::record_seek, err::record_write)) return rc;
+    position_ += static_cast<std::int64_t>(pending_.size());
+    pending_.clear();
+    return 0;
+  }
+
+ private:
+  int handle_;
+  std::int64_t position_;
+  std::vector<std::byte> pending_;
+};
+
 int first_free_entry() {
   auto& files = engine().files;
   for (int i = 0; i < max_files; ++i)
@@ -147,10 +174,24 @@ void remove_files(std::span<const std::string> paths) {
 
 std::int16_t read_record(DataFile& f, std::int32_t position, std::span<std::byte> buffer,
                          bool& deleted, std::uint16_t* length) {
-  format::RecordHead head{};
-  if (std::int16_t rc = read_head(f, position, head)) return rc;
+  if (position < format::data_start || position > f.header.end_of_data - 3) return err::record_head_seek;
+  // The head and up to 512 bytes after it come in one read: object records
+  // (128 to 384 bytes) cost one system call.
+  std::array<std::byte, 3 + 512> first;
+  const auto want = static_cast<std::size_t>(
+      std::min<std::int64_t>(first.size(), static_cast<std::int64_t>(f.header.end_of_data) - position));
+  if (std::int16_t rc = read_bytes(f.handle, position, std::span(first.data(), want), err::record_head_seek,
+                                   err::record_head_read))
+    return rc;
+  format::RecordHead head;
+  std::memcpy(&head, first.data(), sizeof head);
+  if (!valid_status(head.status) ||
+      static_cast<std::int64_t>(position) + 3 + head.length > f.header.end_of_data)
+    return err::record_head_read;
   if (head.length > buffer.size()) return err::record_too_large;
-  for (std::size_t done = 0; done < head.length; done += format::io_piece) {
+  const std::size_t have = std::min<std::size_t>(head.length, want - 3);
+  std::copy(first.begin() + 3, first.begin() + 3 + static_cast<std::ptrdiff_t>(have), buffer.begin());
+  for (std::size_t done = have; done < head.length; done += format::io_piece) {
     auto piece = buffer.subspan(done, std::min<std::size_t>(format::io_piece, head.length - done));
     if (std::int16_t rc = read_bytes(f.handle, position + 3 + static_cast<std::int64_t>(done), piece,
                                      err::record_too_large, err::record_read))
@@ -377,20 +418,24 @@ std::int16_t db_pack(int file, std::span<std::byte> buffer, std::int32_t& remove
   if (rc) return give_up(rc);
 
   // Step 2: live records, in file order, with their keys.
-  std::int32_t read_position = format::data_start;
-  for (std::int32_t n = 0; n < f->header.record_count; ++n) {
-    bool deleted;
-    std::uint16_t length;
-    if ((rc = detail::read_record(*f, read_position, buffer, deleted, &length))) return give_up(rc);
-    read_position += length + 3;
-    if (deleted) continue;
-    auto record = buffer.first(length);
-    if ((rc = detail::write_record(handle, header.end_of_data, format::status_live, record))) return give_up(rc);
+  detail::SequentialWriter out(handle, format::data_start);
+  rc = detail::scan_records(*f, [&](std::int32_t, bool deleted, std::span<const std::byte> bytes) {
+    if (deleted) return std::int16_t{0};
+    if (bytes.size() > buffer.size()) return err::record_too_large;
+    auto record = buffer.first(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    const format::RecordHead head{.status = format::status_live, .length = static_cast<std::uint16_t>(record.size())};
+    if (std::int16_t r = out.append(std::as_bytes(std::span(&head, 1)))) return r;
+    if (std::int16_t r = out.append(record)) return r;
     for (auto& ix : packed)
-      if (ix && (rc = detail::insert_key(*ix, record, header.end_of_data))) return give_up(rc);
+      if (ix)
+        if (std::int16_t r = detail::insert_key(*ix, record, header.end_of_data)) return r;
     header.record_count += 1;
-    header.end_of_data += length + 3;
-  }
+    header.end_of_data += static_cast<std::int32_t>(record.size()) + 3;
+    return std::int16_t{0};
+  });
+  if (!rc) rc = out.flush();
+  if (rc) return give_up(rc);
 
   // Step 3: headers, then everything to the disk.
   if ((rc = detail::write_data_header(handle, header))) return give_up(rc);
