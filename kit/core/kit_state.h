@@ -113,6 +113,8 @@ struct HelpHook {
   int key = 0;                  // 0: no help key
   std::function<void()> show;   // empty: no help
   bool showing = false;         // the help key inside help does nothing
+  int category = 0;             // current help category: HlpCat, and menus
+                                // and forms for their items and fields
 };
 
 struct KitState {

@@ -345,7 +345,7 @@ int Runner::run(int start) {
 
   CurPush();
   CurShow();
-  const int old_category = form_state().help.category;
+  const int old_category = state().help.category;
   const int old_context = st.mouse.context;
   st.mouse.context = MS_FORM;
   form_state().running.push_back(this);
@@ -385,7 +385,7 @@ int Runner::run(int start) {
   auto &running = form_state().running;
   std::erase(running, this);
   kit::state().mouse.context = old_context;
-  form_state().help.category = old_category;
+  state().help.category = old_category;
   CurPop();
   return result;
 }

@@ -53,7 +53,6 @@ struct HelpSetup {
   int bar_attr = 0x70, heading_attr = 0x0F;
   int options = 0;               // HLP_ bits (kvkit.h)
   KVFN open_fn = nullptr;        // runs once the help window is drawn
-  int category = 0;              // HlpCat
 };
 
 struct State {

@@ -95,15 +95,15 @@ int HlpDef(const char *file, int key, int border_attr, int text_attr, int title_
 }
 
 int HlpCat(int category) {
-  int old = state().form.help.category;
-  state().form.help.category = category;
+  int old = state().help.category;
+  state().help.category = category;
   return old;
 }
 
 int HlpShow(void) {
   if (need_running() < 0) return -1;
   const form::HelpSetup h = state().form.help;
-  form::HelpText text = form::load(h.file, h.category);
+  form::HelpText text = form::load(h.file, state().help.category);
   const KitState &st = state();
   const bool framed = (h.options & ~BOX_EXP) != BOX_SPA;
   std::size_t longest = text.title.size() + 2;

@@ -44,12 +44,11 @@ bool quick_matches(const Item &it, int key) {
   return std::tolower(ch) == std::tolower(it.quick);
 }
 
-// The help category follows the highlighted item.  It is the help
-// facility's setting in the kit state (what HlpCat sets); the menu part sets
-// it there so that it needs nothing of the form part's library.
+// The help category follows the highlighted item (the kit state's current
+// category, which HlpCat sets too).
 int set_help_category(int category) {
-  int old = state().form.help.category;
-  state().form.help.category = category;
+  int old = state().help.category;
+  state().help.category = category;
   return old;
 }
 

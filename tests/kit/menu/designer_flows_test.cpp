@@ -159,7 +159,7 @@ TEST_F(DesignerMenus, SlashPOpensTheBarWithTheProjectPullDownDown) {
     EXPECT_EQ(cell(4, 3).attr, 0x38);
     for (int c = 2; c <= 10; ++c) EXPECT_EQ(cell(3, c).attr, 0x4F) << c;
     EXPECT_EQ(cell(6, 3).attr, 0x34) << "quick letter of Open";
-    EXPECT_EQ(kit::state().form.help.category, 7);
+    EXPECT_EQ(kit::state().help.category, 7);
     // The open function shadowed the pull-down: right of it and below.
     EXPECT_EQ(cell(5, 12).attr, 0x08);
     EXPECT_EQ(cell(9, 5).attr, 0x08);

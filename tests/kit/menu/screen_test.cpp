@@ -108,18 +108,18 @@ TEST_F(Kit, TheScreenIsPutBackAndTheCursorRestored) {
 }
 
 TEST_F(Kit, HelpCategoryFollowsTheHighlightedItem) {
-  kit::state().form.help.category = 5;
+  kit::state().help.category = 5;
   define_bar();
   ASSERT_EQ(KeyPutStr("f"), 0);
   std::vector<int> seen;
   on_idle([&] {
-    seen.push_back(kit::state().form.help.category);
+    seen.push_back(kit::state().help.category);
     if (seen.size() == 1) push_key(key_down);
     else push_key(key_esc), push_key(key_esc);
   });
   EXPECT_EQ(MnuGet(), -1);
   EXPECT_EQ(seen, (std::vector<int>{102, 104}));
-  EXPECT_EQ(kit::state().form.help.category, 5);
+  EXPECT_EQ(kit::state().help.category, 5);
 }
 
 }  // namespace
