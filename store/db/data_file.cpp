@@ -52,6 +52,14 @@ std::int16_t read_head(const DataFile& f, std::int32_t position, format::RecordH
 std::int16_t write_record(int handle, std::int32_t position, std::byte status,
                           std::span<const std::byte> record) {
   const format::RecordHead head{.status = status, .length = static_cast<std::uint16_t>(record.size())};
+  if (record.size() <= 512) {
+    // A small record goes out with its head in one call.
+    std::array<std::byte, 3 + 512> whole;
+    std::memcpy(whole.data(), &head, sizeof head);
+    std::copy(record.begin(), record.end(), whole.begin() + 3);
+    return write_bytes(handle, position, std::span(whole.data(), 3 + record.size()), err::record_seek,
+                       err::record_head_write);
+  }
   if (std::int16_t rc = write_bytes(handle, position, std::as_bytes(std::span(&head, 1)),
                                     err::record_seek, err::record_head_write))
     return rc;
