@@ -255,3 +255,99 @@ TEST_F(OperationsTest, OpenSetRecreatesAMissingIndexAndCreateSetCleansUp) {
 
 }  // namespace
 }  // namespace dbtest
+
+namespace dbtest {
+namespace {
+
+// A pack that stops (every I/O call failing from then on, as in a crash)
+// before its renames leaves the old database; one that stops between the
+// data file's rename and the index's leaves the new data file, whose index
+// is rebuilt when it is opened again.
+TEST_F(OperationsTest, PackStoppedAroundItsRenamesLeavesOneWholeDatabase) {
+  auto build = [&](std::int16_t& index) {
+    int file = create_object_db(index);
+    for (std::uint32_t s = 0; s < 20; ++s) {
+      EXPECT_EQ(db::db_add(file, object_record(60, "P", s, 200)), 0);
+      if (s % 2 == 0) {
+        EXPECT_EQ(db::db_delete(file, index), 0);
+      }
+    }
+    return file;
+  };
+  FaultyIo counter;
+  db::set_file_io(&counter);
+  std::int16_t index = -1;
+  int file = build(index);
+  Bytes buffer(256);
+  std::int32_t removed = 0;
+  ASSERT_EQ(db::db_pack(file, buffer, removed), 0);
+  ASSERT_EQ(counter.rename_calls.size(), 2u);
+  db::db_shutdown();
+  db::set_file_io(nullptr);
+
+  struct Case {
+    const char* what;
+    int rename;            // the rename at which everything stops
+    std::int32_t records;  // record count of the data file read back
+  };
+  for (const Case c : {Case{"before the renames", 0, 20}, Case{"between the renames", 1, 10}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    ASSERT_EQ(db::db_init(), 0);
+    FaultyIo crash;
+    crash.fail_at = counter.rename_calls[c.rename];
+    crash.fail_after = true;
+    db::set_file_io(&crash);
+    file = build(index);
+    EXPECT_EQ(db::db_pack(file, buffer, removed), db::err::replace_failed);
+    db::db_shutdown();
+    db::set_file_io(nullptr);
+
+    ASSERT_EQ(db::db_init(), 0);
+    file = open_object_db(index);
+    ASSERT_GE(file, 0);
+    ASSERT_GE(index, 0);
+    db::FileInfo info;
+    ASSERT_EQ(db::db_info(file, info), 0);
+    EXPECT_EQ(info.record_count, c.records);
+    std::string problem;
+    EXPECT_EQ(db::ix_verify(file, index, &problem), 0) << problem;
+    std::vector<std::uint32_t> walked;
+    for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer))
+      walked.push_back(load<std::uint32_t>(buffer, 35));
+    EXPECT_EQ(walked, (std::vector<std::uint32_t>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19}));
+    db::db_shutdown();
+  }
+  ASSERT_EQ(db::db_init(), 0);
+}
+
+TEST_F(OperationsTest, OpenTakesTheCountsFromTheRecordChain) {
+  std::int16_t index = -1;
+  int file = create_object_db(index);
+  for (std::uint32_t s = 0; s < 6; ++s) {
+    ASSERT_EQ(db::db_add(file, object_record(50, "C", s)), 0);
+    if (s < 3) {
+      ASSERT_EQ(db::db_delete(file, index), 0);
+    }
+  }
+  ASSERT_EQ(db::db_close(file), 0);
+  // A delete that stopped between its status byte and its header.
+  Bytes data = read_file(path(data_name));
+  std::int32_t one = 1;
+  std::memcpy(data.data() + 8, &one, 4);
+  write_file(path(data_name), data);
+  file = open_object_db(index);
+  ASSERT_GE(file, 0);
+  db::FileInfo info;
+  ASSERT_EQ(db::db_info(file, info), 0);
+  EXPECT_EQ(info.deleted_count, 3);
+  EXPECT_EQ(load<std::int32_t>(read_file(path(data_name)), 8), 3);
+  Bytes buffer(256);
+  std::int32_t removed = 0;
+  ASSERT_EQ(db::db_pack(file, buffer, removed), 0);
+  EXPECT_EQ(removed, 3);
+}
+
+}  // namespace
+}  // namespace dbtest

@@ -99,6 +99,7 @@ class FaultyIo final : public db::FileIo {
   long calls = 0;
   long fail_at = -1;
   bool fail_after = false;
+  std::vector<long> rename_calls;  // call numbers of the renames seen
 
   int create(const std::string& p) override { return hit() ? -1 : real().create(p); }
   int open(const std::string& p) override { return hit() ? -1 : real().open(p); }
@@ -114,7 +115,11 @@ class FaultyIo final : public db::FileIo {
   bool sync(int h) override { return !hit() && real().sync(h); }
   bool close(int h) override { return real().close(h); }
   bool remove(const std::string& p) override { return real().remove(p); }
-  bool rename(const std::string& a, const std::string& b) override { return !hit() && real().rename(a, b); }
+  bool rename(const std::string& a, const std::string& b) override {
+    bool fails = hit();
+    rename_calls.push_back(calls);
+    return !fails && real().rename(a, b);
+  }
 
  private:
   static db::FileIo& real() { return db::system_io(); }
