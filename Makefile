@@ -28,7 +28,7 @@ demo: build
 
 test: setup
 	$(MAKE) build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench-*; do echo "== $$b"; $$b; done
