@@ -27,6 +27,10 @@ std::int16_t write_data_header(int handle, const format::DataHeader& header) {
 
 namespace {
 
+// Records up to this size move with their head in one call; object records
+// are 128 to 384 bytes.
+constexpr std::size_t small_record = 512;
+
 std::int16_t write_tag(int handle) {
   const std::byte tag[4] = {format::tag_byte, std::byte{'E'}, std::byte{'S'}, std::byte{'D'}};
   return write_bytes(handle, 0, tag, err::tag_seek, err::tag_write);
@@ -52,9 +56,8 @@ std::int16_t read_head(const DataFile& f, std::int32_t position, format::RecordH
 std::int16_t write_record(int handle, std::int32_t position, std::byte status,
                           std::span<const std::byte> record) {
   const format::RecordHead head{.status = status, .length = static_cast<std::uint16_t>(record.size())};
-  if (record.size() <= 512) {
-    // A small record goes out with its head in one call.
-    std::array<std::byte, 3 + 512> whole;
+  if (record.size() <= small_record) {
+    std::array<std::byte, 3 + small_record> whole;
     std::memcpy(whole.data(), &head, sizeof head);
     std::copy(record.begin(), record.end(), whole.begin() + 3);
     return write_bytes(handle, position, std::span(whole.data(), 3 + record.size()), err::record_seek,
@@ -183,9 +186,8 @@ void remove_files(std::span<const std::string> paths) {
 std::int16_t read_record(DataFile& f, std::int32_t position, std::span<std::byte> buffer,
                          bool& deleted, std::uint16_t* length) {
   if (position < format::data_start || position > f.header.end_of_data - 3) return err::record_head_seek;
-  // The head and up to 512 bytes after it come in one read: object records
-  // (128 to 384 bytes) cost one system call.
-  std::array<std::byte, 3 + 512> first;
+  // The head and a small record's bytes come in one read.
+  std::array<std::byte, 3 + small_record> first;
   const auto want = static_cast<std::size_t>(
       std::min<std::int64_t>(first.size(), static_cast<std::int64_t>(f.header.end_of_data) - position));
   if (std::int16_t rc = read_bytes(f.handle, position, std::span(first.data(), want), err::record_head_seek,
