@@ -287,6 +287,8 @@ std::int16_t db_open(std::string_view path_view) {
     detail::io().close(handle);
     return rc;
   }
+  // A pack that stopped before its renames left its copy behind.
+  detail::io().remove(path + ".pack");
   detail::engine().files[number] = std::move(candidate);
   return number;
 }

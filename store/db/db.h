@@ -11,7 +11,8 @@
 // Two deliberate strengths beyond a plain append-and-index engine:
 //  - db_pack writes the packed data file and fresh index files beside the old
 //    ones (name + ".pack"), flushes them and renames them over the old ones,
-//    so an interrupted pack leaves either the old or the new database.
+//    so an interrupted pack leaves either the old or the new database; a
+//    ".pack" file left behind by one is removed when its file is opened.
 //  - ix_open checks the index against its data file (tree structure, and one
 //    key per record with the right position and bytes) and rebuilds it from
 //    the data file when they are out of step, so that a record whose add

@@ -394,6 +394,7 @@ std::int16_t ix_open(int file, std::string_view path_view, char keep_position) {
   if (!ok)
     if (std::int16_t rc = detail::build_from_data(*f, *ix)) return refuse(rc);
   ix->cursor.current = -1;
+  detail::io().remove(path + ".pack");  // left by a pack that stopped
   f->indexes[place] = std::move(ix);
   return static_cast<std::int16_t>(place);
 }

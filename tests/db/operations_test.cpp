@@ -317,6 +317,8 @@ TEST_F(OperationsTest, PackStoppedAroundItsRenamesLeavesOneWholeDatabase) {
     for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer))
       walked.push_back(load<std::uint32_t>(buffer, 35));
     EXPECT_EQ(walked, (std::vector<std::uint32_t>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19}));
+    EXPECT_FALSE(std::filesystem::exists(path(data_name + ".pack")));
+    EXPECT_FALSE(std::filesystem::exists(path(index_name + ".pack")));
     db::db_shutdown();
   }
   ASSERT_EQ(db::db_init(), 0);
