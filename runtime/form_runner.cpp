@@ -4,7 +4,8 @@
 // On a failed set-up the window that was opened is closed again and the
 // buffers built for this run are released, so a failure never leaves a
 // stray window on the screen or a form that looks as if it still ran; a
-// window that cannot be opened ends the run before anything is defined.
+// window that cannot be opened, or a form that is already running, ends the
+// run before anything is opened or defined.
 #include "runtime/form_runner.h"
 
 #include <cstring>
@@ -80,14 +81,15 @@ int run_form(int index)
     FORM &f = tables().form[index];
     WINDOW &w = tables().window[f.window];
 
+    // A running form is not opened a second time: that would overwrite its
+    // window's handle and saved key list, and the outer run could no longer
+    // close its own window.
+    if (f.buffers)
+        return -1;
     // Without its own window the form would run in whatever window is active
     // (an outer dialog's), so it is not set up at all.
     if (open_window(f.window) == -1)
         return -1;
-    if (f.buffers) {
-        close_form_window(w);
-        return -1;
-    }
     f.buffers = new FieldBuffers;
     if (!build_buffers(f, *f.buffers)) {
         release_buffers(f);

@@ -258,11 +258,23 @@ TEST_F(Runtime, RunningFormCannotStartAgain)
 {
     set_up_forms();
     static int again = 0;
-    fields[1].before_fn = [] { again = run_form(0); };
+    static int handle_before = 0, handle_after = 0, windows_after = 0;
+    fields[1].before_fn = [] {
+        handle_before = form_windows[0].handle;
+        again = run_form(0);
+        handle_after = form_windows[0].handle;
+        windows_after = Wactive();
+    };
     log().push_back("no inner");
+    const int before = Wactive();
     hl::push_keys({key_enter, key_esc, key_esc});
     run_form(0);
     EXPECT_EQ(again, -1);
+    // The refused run opened nothing, so the running form kept its window
+    // and closed it when it ended.
+    EXPECT_EQ(handle_after, handle_before);
+    EXPECT_EQ(windows_after, handle_before);
+    EXPECT_EQ(Wactive(), before);
     fields[1].before_fn = nullptr;
 }
 
