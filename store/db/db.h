@@ -141,7 +141,13 @@ struct FileInfo {
 std::int16_t db_init();
 void db_shutdown();
 
-// Data file operations.
+// Data file operations. db_open checks the record chain against the header
+// (err::header_read, err::record_head_read when it does not fit) and takes
+// the record and deleted counts from the chain. db_add stores the first
+// record_length bytes of `record` for a file of fixed record length. Reads
+// refuse a record longer than the buffer (err::record_too_large). db_delete
+// and db_update act on the record under the index's current key; db_update
+// returns 1 when it relocated the record (a key changed).
 std::int16_t db_create(std::string_view path, std::int32_t record_length);
 std::int16_t db_open(std::string_view path);
 std::int16_t db_close(int file);
