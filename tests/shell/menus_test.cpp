@@ -1,5 +1,6 @@
 // Tests of the command menu tables: their shape, the items their open
 // functions grey, the tag table, and the dialog window rows.
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -37,6 +38,48 @@ TEST(MenuTables, EveryMenuNamesItsOwnItemRowsAndNothingElse)
         EXPECT_NE(menu_item[i].text, nullptr);
     }
     EXPECT_EQ(in_a_menu.size() + empty.size() + 3, static_cast<std::size_t>(shell::menu_item_rows));
+}
+
+// What every menu of the tree shares, and the quick letter of every item:
+// the capital in its text (the first character where it has none, as in
+// "25 lines").
+TEST(MenuTables, MenusShareTheirLookAndQuickLettersAreTheCapitals)
+{
+    for (int m = 0; m < shell::menu_rows; ++m) {
+        const runtime::MENU &row = menu[m];
+        if (row.item_count == 0)
+            continue;
+        const bool bar = m == 0;
+        EXPECT_EQ(row.border_type, bar ? BOX_SPA : BOX_SNG) << "menu " << m;
+        EXPECT_EQ(row.border_attr, 0x30) << "menu " << m;
+        EXPECT_EQ(row.text_attr, 0x30) << "menu " << m;
+        EXPECT_EQ(row.menu_type, bar ? 0x0001 : m <= 7 ? 0x002A : 0x0022) << "menu " << m;
+        EXPECT_EQ(row.item_gap, bar ? 0 : 1) << "menu " << m;
+        EXPECT_EQ(row.normal_attr, 0x30) << "menu " << m;
+        EXPECT_EQ(row.quick_attr, 0x34) << "menu " << m;
+        EXPECT_EQ(row.dim_attr, 0x38) << "menu " << m;
+        EXPECT_EQ(row.bar_attr, 0x4F) << "menu " << m;
+        EXPECT_NE(row.open_fn, nullptr) << "menu " << m << " has no shadow";
+    }
+    for (int i = 0; i < shell::menu_item_rows; ++i) {
+        const runtime::MENU_ITEM &item = menu_item[i];
+        if (!item.text)
+            continue;
+        const std::string text = item.text;
+        char capital = text[0];
+        for (char c : text)
+            if (c >= 'A' && c <= 'Z') {
+                capital = c;
+                break;
+            }
+        EXPECT_EQ(item.quick_char, capital) << "item " << i << " " << text;
+        EXPECT_EQ(item.hot_key, 0) << "item " << i;
+        EXPECT_EQ(item.description, nullptr) << "item " << i;
+        // An item that pulls a submenu down has no command of its own.
+        if (item.submenu != 0) {
+            EXPECT_EQ(item.select_fn, nullptr) << "item " << i;
+        }
+    }
 }
 
 TEST(MenuTables, TagTableGivesThePendingCommands)
@@ -185,6 +228,46 @@ TEST_F(Menus, DialogWindowRowsOpenWithTitleAndShadow)
     EXPECT_EQ(hl::cell(top + 1, left + 1).attr, 0x1E);
     EXPECT_EQ(hl::cell(top + 1, right + 1).attr, 0x08);
     Wclose();
+}
+
+// Every dialog window row opens as the user sees it: at its corners or
+// centred on the screen, a double frame in yellow on blue, its title
+// centred on the top border in white on blue, the standard shadow.
+TEST_F(Menus, EveryDialogWindowOpensFramedTitledAndShadowed)
+{
+    for (int i = 0; i < shell::window_rows; ++i) {
+        const runtime::WINDOW &row = shell::window[i];
+        if (row.right == 0)
+            continue;  // the empty row
+        SCOPED_TRACE("window " + std::to_string(i));
+        const int handle = runtime::open_window(i);
+        ASSERT_GT(handle, 0);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        Wcorners(handle, &top, &left, &bottom, &right);
+        EXPECT_EQ(bottom - top, row.bottom - row.top);
+        EXPECT_EQ(right - left, row.right - row.left);
+        if (row.centre & CNT_HOR)
+            EXPECT_LE(std::abs(left - (79 - right)), 1);
+        else
+            EXPECT_EQ(left, row.left);
+        if (row.centre & CNT_VER)
+            EXPECT_LE(std::abs(top - (24 - bottom)), 1);
+        else
+            EXPECT_EQ(top, row.top);
+        EXPECT_EQ(row.border_type, BOX_DBL);
+        const bool list = i == 17;  // the field order list is black on cyan
+        EXPECT_EQ(hl::cell(top + 1, left).attr, list ? 0x30 : 0x1E);
+        EXPECT_EQ(hl::cell(bottom - 1, right - 1).attr, list ? 0x30 : 0x1E);
+        EXPECT_EQ(hl::cell(bottom + 1, left + 2).attr, 0x08);  // the shadow's row
+        // Window 13's open function writes the title of the defaults it edits.
+        const std::string title = row.title ? row.title : " Default Window Definition ";
+        const int length = static_cast<int>(title.size());
+        const int title_col = left + (right - left + 1) / 2 - length / 2;
+        EXPECT_EQ(hl::row_text(top).substr(static_cast<std::size_t>(title_col), title.size()),
+                  title);
+        EXPECT_EQ(hl::cell(top, title_col).attr, list ? 0x30 : 0x1F);
+        Wclose();
+    }
 }
 
 }  // namespace

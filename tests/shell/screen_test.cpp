@@ -1,5 +1,8 @@
 // Tests of screen lines and video mode: the items their menus offer on
 // each kind of display, and the switches themselves.
+#include <ostream>
+#include <string>
+
 #include "kvkit.h"
 #include "runtime/menu_runner.h"
 #include "shell/screen.h"
@@ -61,6 +64,12 @@ struct Display {
     int adapter;  // the code the kit gives such a display
 };
 
+// Shown by GoogleTest for the parameter of a case.
+void PrintTo(const Display &d, std::ostream *out)
+{
+    *out << d.max_rows << " rows, " << d.colours << " colours, adapter " << d.adapter;
+}
+
 class ScreenLines : public Shell, public ::testing::WithParamInterface<Display> {
 protected:
     hl::Options options() const override
@@ -83,10 +92,19 @@ TEST_P(ScreenLines, OffersWhatTheAdapterCanShow)
     EXPECT_EQ(video.colour, adapter >= 7) << "adapter " << adapter;
 }
 
+// Names the cases after the display, e.g. "colour_43_rows_adapter_9".
+std::string display_name(const ::testing::TestParamInfo<Display> &info)
+{
+    const Display &d = info.param;
+    return std::string(d.colours ? "colour_" : "mono_") + std::to_string(d.max_rows) +
+           "_rows_adapter_" + std::to_string(d.adapter);
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, ScreenLines,
                          ::testing::Values(Display{25, 16, 25, 7}, Display{43, 16, 25, 9},
                                            Display{50, 16, 25, 11}, Display{25, 0, 25, 1},
-                                           Display{43, 0, 25, 6}));
+                                           Display{43, 0, 25, 6}),
+                         display_name);
 
 class FiftyLines : public Shell {
 protected:

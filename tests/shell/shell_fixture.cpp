@@ -2,25 +2,17 @@
 #include "shell_fixture.h"
 
 #include "runtime/form_runner.h"
-#include "runtime/ui_tables.h"
-#include "shell/menu_tables.h"
+#include "shell/startup.h"
 #include "store/current.h"
 
 namespace shell_test {
-
-namespace {
-runtime::FORM no_forms[1];
-const runtime::FIELD no_fields[1] = {};
-const runtime::WIN_STRING no_strings[1] = {};
-}  // namespace
 
 void Shell::SetUp()
 {
     store::current() = store::Current{};
     runtime::current_form = -1;
     hl::start(options());
-    runtime::register_tables(shell::window, no_forms, no_fields, no_strings, shell::func_key,
-                             shell::menu, shell::menu_item);
+    shell::register_designer_tables();
 }
 
 void Shell::TearDown()

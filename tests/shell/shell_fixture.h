@@ -19,9 +19,8 @@ constexpr int key_left = 0x4B00, key_right = 0x4D00, key_home = 0x4700, key_end 
 constexpr int key_pgdn = 0x5100, key_f2 = 0x3C00, key_f5 = 0x3F00, key_f9 = 0x4300;
 constexpr int key_slash = 0x352F, key_alt_p = 0x1900, key_alt_c = 0x2E00;
 
-// The kit on the headless backend with the shell's window and menu tables
-// registered (the dialogs' tables are not needed by these tests) and a
-// fresh designer state.
+// The kit on the headless backend with the designer's seven tables
+// registered, as start-up registers them, and a fresh designer state.
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override;
