@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace kit {
@@ -62,9 +61,5 @@ class Backend {
   virtual void suspend() = 0;
   virtual void resume() = 0;
 };
-
-// The program-wide backend is installed by KitInit (terminal) or by the
-// headless start of the tests.
-std::unique_ptr<Backend> make_terminal_backend();
 
 }  // namespace kit

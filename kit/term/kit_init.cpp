@@ -27,6 +27,10 @@ extern "C" int KitInit(void) {
   if (!error.empty()) give_up(error);
   auto backend = kit::term::open_terminal(stdout, stdin, nullptr, error);
   if (!backend) give_up(error);
+  if (!backend->wait_for_room(error)) {
+    backend.reset();  // the terminal back in normal mode before the message
+    give_up(error);
+  }
   if (kit::start(std::move(backend), 25) != 0) give_up("the kit could not start on this terminal");
   kit::present(true);
   return 0;

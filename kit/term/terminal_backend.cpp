@@ -98,7 +98,7 @@ class Curses final : public TerminalBackend {
     delscreen(screen_);
   }
 
-  bool start(std::string &error);
+  void start();
 
   void present(const Frame &frame) override;
   Event read(int timeout_ms) override;
@@ -110,10 +110,13 @@ class Curses final : public TerminalBackend {
   void suspend() override;
   void resume() override;
   void redraw() override;
+  bool wait_for_room(std::string &error) override;
 
  private:
   bool fits() const;
   void check_size();
+  void show_size_notice(const char *what_to_do);
+  void check_input_alive();
   void draw(bool everything);
   void draw_cell(int row, int col, Cell cell);
   attr_t attributes_of(std::uint8_t attr, short &pair);
@@ -146,7 +149,7 @@ class Curses final : public TerminalBackend {
   termios shell_modes_{};
 };
 
-bool Curses::start(std::string &error) {
+void Curses::start() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q arrive as keys
   noecho();
@@ -164,17 +167,9 @@ bool Curses::start(std::string &error) {
   }
   mouse_ = mousemask(BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED, nullptr) != 0;
   mouseinterval(0);  // presses come at once, no wait for a click
-  int rows, cols;
-  getmaxyx(stdscr, rows, cols);
-  if (rows < min_rows || cols < screen_cols) {
-    error = "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-            "; it must be at least 80 x 25";
-    return false;
-  }
   arm_restore(fileno(out_), fileno(in_), have_shell_modes_ ? &shell_modes_ : nullptr,
               reset_sequences(mouse_));
   erase();
-  return true;
 }
 
 // ---- output ----------------------------------------------------------------
@@ -294,14 +289,18 @@ void Curses::check_size() {
     }
     return;
   }
+  show_size_notice("Please enlarge it.");
+}
+
+void Curses::show_size_notice(const char *what_to_do) {
   too_small_ = true;
   shown_rows_ = 0;
   int rows, cols;
   getmaxyx(stdscr, rows, cols);
   const std::string message = "Terminal too small: " + std::to_string(cols) + " x " +
                               std::to_string(rows) + ", needs 80 x " +
-                              std::to_string(std::max(min_rows, frame_.rows)) +
-                              ". Please enlarge it.";
+                              std::to_string(std::max(min_rows, frame_.rows)) + ". " +
+                              what_to_do;
   erase();
   mvwaddnstr(stdscr, 0, 0, message.c_str(), cols);
   curs_set(0);
@@ -383,6 +382,45 @@ void Curses::input_lost() {
   std::exit(1);
 }
 
+// A read that fails early was cut short by a signal, or the terminal is
+// gone: hung up, or failing every time.
+void Curses::check_input_alive() {
+  pollfd p{.fd = fileno(in_), .events = POLLIN, .revents = 0};
+  if ((poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) ||
+      ++failed_reads_ > 100)
+    input_lost();
+}
+
+// Start-up on a terminal too small for the screen: the notice stays up and
+// the program waits for a resize.  Esc or Ctrl-C gives up, so that a
+// terminal that cannot grow does not hold the user; other keys are dropped.
+bool Curses::wait_for_room(std::string &error) {
+  for (;;) {
+    if (fits()) {
+      too_small_ = false;
+      shown_rows_ = 0;
+      return true;
+    }
+    show_size_notice("Enlarge it or press Esc.");
+    wtimeout(stdscr, -1);
+    wint_t wc;
+    errno = 0;
+    const int r = wget_wch(stdscr, &wc);
+    if (r == ERR) {
+      if (errno != EINTR) check_input_alive();
+      continue;
+    }
+    failed_reads_ = 0;
+    if (r == OK && (wc == 0x1B || wc == 0x03)) {
+      int rows, cols;
+      getmaxyx(stdscr, rows, cols);
+      error = "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+              "; it must be at least 80 x " + std::to_string(min_rows);
+      return false;
+    }
+  }
+}
+
 Event Curses::read(int timeout_ms) {
   const long long deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
   for (;;) {
@@ -407,13 +445,7 @@ Event Curses::read(int timeout_ms) {
     }
     if (r == ERR) {
       if (deadline >= 0 && now_ms() >= deadline) return {};
-      // A read that fails early was cut short by a signal, or the terminal
-      // is gone: hung up, or failing every time.
-      if (errno == EINTR) continue;
-      pollfd p{.fd = fileno(in_), .events = POLLIN, .revents = 0};
-      if ((poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) ||
-          ++failed_reads_ > 100)
-        input_lost();
+      if (errno != EINTR) check_input_alive();
       continue;
     }
     failed_reads_ = 0;
@@ -496,7 +528,7 @@ std::unique_ptr<TerminalBackend> open_terminal(std::FILE *out, std::FILE *in,
   }
   set_term(screen);
   auto backend = std::make_unique<Curses>(screen, out, in, have_modes ? &shell_modes : nullptr);
-  if (!backend->start(error)) return nullptr;
+  backend->start();
   return backend;
 }
 
@@ -507,9 +539,3 @@ std::string check_standard_streams() {
 }
 
 }  // namespace kit::term
-
-std::unique_ptr<kit::Backend> kit::make_terminal_backend() {
-  std::string error;
-  if (!term::check_standard_streams().empty()) return nullptr;
-  return term::open_terminal(stdout, stdin, nullptr, error);
-}

@@ -1,14 +1,15 @@
 // terminal_backend.h - the ncursesw backend, for KitInit and the benchmark.
 //
-// make_terminal_backend() (backend.h) opens the program's own terminal;
-// open_terminal() takes the streams and the terminal type explicitly, so
-// that a benchmark can send the output to a file and count its bytes.
+// open_terminal() takes the streams and the terminal type explicitly:
+// KitInit passes the program's own, a benchmark or a test a file whose
+// bytes it counts.
 //
 // How the terminal behaves:
 //  - Opening fails (KitInit then prints why and exits 1) when TERM has no
-//    terminfo entry or the terminal is smaller than 80 x 25.  A terminal
-//    made too small later shows a one-line notice and drops keys and clicks
-//    until a resize makes room; then the screen is drawn again.
+//    terminfo entry.  A terminal smaller than 80 x 25 shows a one-line
+//    notice: at start-up KitInit waits there for a resize (Esc gives up),
+//    later keys and clicks are dropped until a resize makes room; then the
+//    screen is drawn again.
 //  - Keys: raw mode, so Ctrl-C (0x2E03), Ctrl-S and Ctrl-Q are keys; Ctrl-Z
 //    stops the program as a shell job and redraws on return.  Alt-letter is
 //    ESC + letter within 25 ms.  Enter is 0x1C0D, Ctrl-J 0x1C0A.
@@ -29,6 +30,10 @@ class TerminalBackend : public Backend {
  public:
   // Sends the whole last frame again, as after a resize or a resume.
   virtual void redraw() = 0;
+  // Waits until the terminal has 80 x 25 cells, showing the too-small
+  // notice meanwhile; answers false with the reason when the user gives up
+  // with Esc or Ctrl-C.  A terminal whose input is gone ends the program.
+  virtual bool wait_for_room(std::string &error) = 0;
 };
 
 // Opens the terminal on the given streams; term_type nullptr means $TERM.

@@ -128,6 +128,33 @@ term_keys F10
 term_wait "kitprobe ended after 3 keys" || fail "probe did not end after fg"
 term_stop
 
+# ---- too small at start-up: the notice, then the program on a resize --------
+term_start 70 20 "$probe"
+term_wait "Terminal too small: 70 x 20, needs 80 x 25. Enlarge it or press Esc." ||
+  fail "no size notice at start-up"
+term_keys z Up
+sleep 0.3
+[ -s "$TERM_RC" ] && fail "the probe ended while waiting for room"
+term_resize 80 25
+term_wait "no key yet" || fail "probe did not start after the resize"
+[ "$(term_cell 2 4)" = "╔ 93 44" ] || fail "window colours wrong after the wait"
+term_keys F10
+term_wait_exit >/dev/null || fail "probe did not end on F10 after the wait"
+term_wait "kitprobe ended after 1 keys" || fail "keys typed while waiting reached the probe"
+term_check_restored
+term_stop
+
+# Esc gives up the wait: the reason on stderr, exit code 1, terminal restored.
+term_start 70 20 "$probe"
+term_wait "Terminal too small" || fail "no size notice at start-up"
+term_keys Escape
+rc=$(term_wait_exit) || fail "Esc did not end the wait"
+[ "$rc" = 1 ] || fail "giving up the wait ended with $rc"
+term_wait "kitprobe: the terminal is 70 x 20; it must be at least 80 x 25" 2 ||
+  fail "no reason on giving up"
+term_check_restored
+term_stop
+
 # ---- cannot start: a clear message and exit code 1 --------------------------
 while IFS='|' read -r width height command message; do
   term_start "$width" "$height" "$command"
@@ -137,7 +164,6 @@ while IFS='|' read -r width height command message; do
   term_check_restored
   term_stop
 done <<CASES
-70|20|$probe|it must be at least 80 x 25
 80|25|env TERM=no-such-terminal $probe|unknown terminal type 'no-such-terminal'
 80|25|$probe </dev/null|standard input is not a terminal
 80|25|$probe <&-|standard input is not a terminal

@@ -1,6 +1,6 @@
 // terminal_backend_test.cpp - what the ncursesw backend sends to a
 // terminal, captured in a file: only changed cells, the colour mapping,
-// mono mode, and the start-up checks.
+// mono mode, the start-up checks and the too-small notice.
 #include "term/terminal_backend.h"
 
 #include <gtest/gtest.h>
@@ -128,21 +128,27 @@ TEST(TerminalBackend, MapsAttributes) {
   }
 }
 
-TEST(TerminalBackend, RefusesWhatItCannotShow) {
-  const struct {
-    const char *type;
-    int rows;
-    const char *message;
-  } cases[] = {
-      {"xterm-256color", 24, "it must be at least 80 x 25"},
-      {"no-such-terminal", 25, "unknown terminal type 'no-such-terminal'"},
-  };
-  for (const auto &c : cases) {
-    std::string error;
-    Captured t(c.type, c.rows, error);
-    EXPECT_EQ(t.backend(), nullptr) << c.type;
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-  }
+TEST(TerminalBackend, RefusesAnUnknownTerminalType) {
+  std::string error;
+  Captured t("no-such-terminal", 25, error);
+  EXPECT_EQ(t.backend(), nullptr);
+  EXPECT_NE(error.find("unknown terminal type 'no-such-terminal'"), std::string::npos) << error;
+}
+
+// Too small is no reason to refuse: the backend opens, and a frame it
+// cannot show is replaced by the notice (the wait at start-up is KitInit's,
+// tested on a pseudo-terminal).
+TEST(TerminalBackend, TooSmallTerminalShowsTheNoticeInsteadOfTheFrame) {
+  std::string error;
+  Captured t("xterm-256color", 24, error);
+  ASSERT_NE(t.backend(), nullptr) << error;
+  t.sent();
+  t.backend()->present(filled(0xB1, 0x07));
+  const std::string out = t.sent();
+  EXPECT_NE(out.find("Terminal too small: 80 x 24, needs 80 x 25. Please enlarge it."),
+            std::string::npos)
+      << testing::PrintToString(out);
+  EXPECT_EQ(out.find("\u2592"), std::string::npos);
 }
 
 TEST(TerminalBackend, OffersTheTerminalsRows) {

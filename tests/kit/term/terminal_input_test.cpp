@@ -10,7 +10,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "term/terminal_backend.h"
@@ -18,14 +21,16 @@
 namespace kit::term {
 namespace {
 
+// A pseudo-terminal of a given size; curses takes the size from it, as it
+// does from a real terminal, and sees it change on SIGWINCH.
 class Pty {
  public:
-  Pty() {
+  explicit Pty(unsigned short rows = 25, unsigned short cols = 80) {
     winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
+    size.ws_row = rows;
+    size.ws_col = cols;
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
     setenv("LC_ALL", "C.UTF-8", 1);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
     fcntl(master_, F_SETFL, O_NONBLOCK);
@@ -42,6 +47,20 @@ class Pty {
   }
   TerminalBackend *backend() { return backend_.get(); }
   const std::string &error() const { return error_; }
+  void resize(unsigned short rows, unsigned short cols) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = cols;
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  // What the program sent to the terminal since the last look.
+  std::string screen_output() {
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(master_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    return out;
+  }
   void hang_up() {
     close(master_);
     master_ = -1;
@@ -109,6 +128,48 @@ TEST(TerminalInput, FlushDropsWaitingInput) {
   pty.backend()->flush_input();
   pty.type("d");
   EXPECT_EQ(pty.keys(), std::vector<int>{0x2064});
+}
+
+// Start-up on a terminal below 80 x 25: the notice is up and the backend
+// waits; a resize to full size ends the wait, Esc gives up with the reason.
+TEST(TerminalInput, SmallTerminalWaitsForARoomyResize) {
+  Pty pty(20, 70);
+  ASSERT_NE(pty.backend(), nullptr) << pty.error();
+  bool fitted = false;
+  std::atomic<bool> finished = false;
+  std::string error;
+  std::thread waiter([&] {
+    fitted = pty.backend()->wait_for_room(error);
+    finished = true;
+  });
+  std::string shown;
+  for (int i = 0; i < 100 && shown.find("needs 80 x 25") == std::string::npos; ++i) {
+    usleep(20 * 1000);
+    shown += pty.screen_output();
+  }
+  EXPECT_NE(shown.find("Terminal too small: 70 x 20, needs 80 x 25. Enlarge it or press Esc."),
+            std::string::npos)
+      << testing::PrintToString(shown);
+  pty.type("x");  // dropped
+  pty.resize(25, 79);  // still too narrow: the wait goes on
+  pthread_kill(waiter.native_handle(), SIGWINCH);
+  usleep(100 * 1000);
+  EXPECT_FALSE(finished) << "the wait ended on 79 columns, or on a key";
+  pty.resize(25, 80);
+  pthread_kill(waiter.native_handle(), SIGWINCH);
+  waiter.join();
+  EXPECT_TRUE(fitted) << error;
+  EXPECT_EQ(pty.backend()->max_rows(), 25);
+  EXPECT_EQ(pty.keys(), std::vector<int>{}) << "a key typed while waiting";
+}
+
+TEST(TerminalInput, EscGivesUpWaitingForRoom) {
+  Pty pty(20, 70);
+  ASSERT_NE(pty.backend(), nullptr) << pty.error();
+  pty.type("\033");
+  std::string error;
+  EXPECT_FALSE(pty.backend()->wait_for_room(error));
+  EXPECT_EQ(error, "the terminal is 70 x 20; it must be at least 80 x 25");
 }
 
 // A terminal that goes away while the kit waits for a key ends the program
