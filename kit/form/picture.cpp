@@ -89,7 +89,9 @@ std::optional<Picture> parse_picture(std::string_view text) {
       std::size_t end = text.find(ch == '<' ? '>' : ']', i + 1);
       if (end == std::string_view::npos) return std::nullopt;
       std::string_view body = text.substr(i + 1, end - i - 1);
-      add_input(Take::one_of, ch == '<' ? std::string(body) : expand_range_set(body));
+      std::string set = ch == '<' ? std::string(body) : expand_range_set(body);
+      if (set.empty()) return std::nullopt;  // a position no key could fill
+      add_input(Take::one_of, std::move(set));
       i = end;
     } else if (auto take = picture_char(ch)) {
       add_input(*take, {});

@@ -27,6 +27,9 @@ TEST(Picture, WidthAndDisplay) {
       {.picture = "'abc", .width = 0, .shown = nullptr},
       {.picture = "<ab", .width = 0, .shown = nullptr},
       {.picture = "[a-z", .width = 0, .shown = nullptr},
+      {.picture = "<>9", .width = 0, .shown = nullptr},    // sets that take nothing
+      {.picture = "[]9", .width = 0, .shown = nullptr},
+      {.picture = "[z-a]9", .width = 0, .shown = nullptr},
       {.picture = "Z9", .width = 0, .shown = nullptr},
       {.picture = "9!", .width = 0, .shown = nullptr},
       {.picture = "'only text'", .width = 0, .shown = nullptr},
