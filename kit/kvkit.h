@@ -68,8 +68,11 @@ int KitError(void);   /* the error of the last failed call */
 
 /* ---- Start and end --------------------------------------------------------
  * KitInit starts the terminal backend: full screen, 80 x 25 cells in the
- * terminal's top-left corner.  On failure it prints a message to stderr and
- * ends the program with exit code 1.  The terminal is restored on every way
+ * terminal's top-left corner.  A terminal smaller than that shows a one-line
+ * notice and KitInit waits for a resize (Esc or Ctrl-C gives up).  On
+ * failure (no terminal, unknown TERM, the wait given up) it prints a message
+ * to stderr and ends the program with exit code 1.  The terminal is restored
+ * on every way
  * out: KitEnd, exit(), and the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and
  * the fatal ones.  KitSuspend hands the terminal back in normal mode (for a
  * child process); KitResume takes it again and shows the screen as it was.
@@ -260,15 +263,25 @@ void VidFree(void *saved);
  * by ItmTxt and ItmFun); a MnuDef between an item and the next item defines
  * that item's submenu; MnuEnd closes the menu's definition.  MnuGet runs the
  * tree from its top menu and answers the tag of the item that ended it, or
- * -1 for Esc on the top menu; the definition is consumed.
+ * -1 for Esc on the top menu; the definition is consumed.  Every menu opens
+ * on the item tagged MnuEnd's first_tag (the first item when none is), or
+ * on the next selectable item.
  * Menu types: MNU_HOR, MNU_VER, MNU_OMN choose the arrow keys; MNU_PUL makes
  * Left and Right on a pull-down go to the neighbouring bar item's pull-down;
- * MNU_NQS turns quick characters off; MNU_SAV keeps the bar position from
- * one run to the next; MNU_DSP shows a menu even without selectable items.
+ * MNU_NQS turns quick characters off; MNU_SAV makes a menu that opens again
+ * within one run of the tree (Esc and pulled down again, Left/Right through
+ * the pull-downs) reopen on the item it was on, while each MnuGet run
+ * starts every menu afresh; MNU_DSP shows a menu even without selectable
+ * items (without it such a menu does not open).
  * Item flags: ITM_PUL pulls the submenu down as soon as the bar reaches the
  * item; ITM_NSL is not selectable (dim, skipped); ITM_AFT closes this menu
  * after the select function; ITM_ALL closes the whole tree after it (MnuGet
  * answers the tag); ITM_BEF closes this menu before calling it.
+ * Definition errors: ERR_SEQ (a call with no menu open, ItmTxt/ItmFun or a
+ * submenu before the menu's first item, a second submenu for one item),
+ * ERR_CNT (more items than MnuDef declared), ERR_POS (an item outside the
+ * window's interior), ERR_ARG; a refused call drops the unfinished tree, and
+ * MnuGet without a complete tree answers -1 with ERR_SEQ.
  */
 #define MNU_HOR 0x01
 #define MNU_VER 0x02
@@ -295,8 +308,10 @@ int ItmFun(KVFN before, KVFN after);
 int MnuEnd(int first_tag, int type, int width, int gap, int normal_attr,
            int quick_attr, int dim_attr, int bar_attr);
 int MnuGet(void);
-int MnuTag(void);                  /* tag of the running menu's bar item */
-int ItmEnable(int tag);            /* while the tree runs */
+int MnuTag(void);   /* highlighted item of the innermost open menu, or -1 */
+/* While a tree runs: ERR_NUL, ERR_SEQ when none runs, ERR_ARG for no item
+ * with that tag. */
+int ItmEnable(int tag);
 int ItmDisable(int tag);
 
 /* ---- Entry forms --------------------------------------------------------------
@@ -320,7 +335,8 @@ int ItmDisable(int tag);
  * character (as F, and /), W word character (letter, digit, _); <abc> one
  * of the listed characters; [a-z] one character of the set (ranges and
  * single characters); text in single or double quotes is literal text;
- * blanks between are ignored; any other character makes the picture
+ * blanks between are ignored; any other character, a set that takes no
+ * character (<>, [z-a]) or an unclosed quote or set makes the picture
  * invalid.  PicWidth counts the input positions: the field's text length.
  * Literal text shows in the window attribute of EntDef, input positions
  * in the field attribute, those of FLD_DIS fields in the EntDis attribute
