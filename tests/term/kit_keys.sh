@@ -107,6 +107,15 @@ rc=$(term_wait_exit) || fail "probe did not end on SIGTERM"
 term_check_restored
 term_stop
 
+# ---- exit() without KitEnd ---------------------------------------------------
+term_start 80 25 "$probe exit"
+term_wait "no key yet" || fail "probe did not start"
+term_keys F10
+rc=$(term_wait_exit) || fail "probe did not end on exit()"
+[ "$rc" = 3 ] || fail "exit(3) should end the probe with 3, got $rc"
+term_check_restored
+term_stop
+
 # ---- Ctrl-Z: back to the shell in normal mode, and back again -------------
 term_start 80 25 "PS1='prompt\$ ' bash --norc -i"
 term_wait "prompt\$" || fail "no shell"

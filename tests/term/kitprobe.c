@@ -5,16 +5,19 @@
  * (0x1E) and one in black on cyan (0x30), then shows the BIOS code of every
  * key typed, its source and the cursor ("3: key 5600 src 0 at 5,6") until
  * F10 ends it.  Its process id is on the
- * screen so that a test can send it signals.
+ * screen so that a test can send it signals.  With the argument "exit" F10
+ * calls exit(3) without KitEnd, as a program that gives up might.
  */
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "kvkit.h"
 
 #define KEY_END_PROBE 0x4400 /* F10 */
 
-int main(void) {
+int main(int argc, char **argv) {
   char line[48];
   int count = 0;
   int key;
@@ -38,6 +41,7 @@ int main(void) {
     snprintf(line, sizeof line, "%d: key %04X src %d at %d,%d      ", count,
              (unsigned)key & 0xFFFF, KeySource(), row, col);
     Wprts(3, 1, 0x1E, line);
+    if (key == KEY_END_PROBE && argc > 1 && strcmp(argv[1], "exit") == 0) exit(3);
     if (key == KEY_END_PROBE) break;
   }
   KitEnd();
