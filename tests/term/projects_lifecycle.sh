@@ -10,9 +10,17 @@ proj=$(mktemp -d)
 list=$home/PROJECTS.LST
 trap 'term_stop; rm -rf "$home" "$proj"' EXIT
 
-# key NAME...: one key, then time for the designer to act on it (an Esc
-# followed too soon by another key would read as Alt-key).
-key() { term_keys "$@"; sleep 0.3; }
+# key NAME...: keys, then time for the designer to read them.  An Esc gets
+# a longer pause: followed too soon by another key it would read as an
+# Alt-key.  Other keys may be typed ahead; where a box would flush them the
+# script waits for the box first.
+key() {
+  term_keys "$@"
+  case " $* " in
+    *" Escape "*) sleep 0.3 ;;
+    *) sleep 0.05 ;;
+  esac
+}
 size() { stat -c %s "$1" 2>/dev/null || echo missing; }
 count() { od -An -tu2 -j64 -N2 "$list" | tr -d ' '; }
 # gone TEXT: polls until the screen no longer shows TEXT.
@@ -48,7 +56,7 @@ create_project() {
   key Y E L L O W Enter        # desktop foreground
   key _ B L U E Enter          # desktop background
   key Enter                    # blink, the last field: the dialog is accepted
-  term_screen | grep -qF "Project Definition" && fail "the dialog did not close"
+  gone "Project Definition"
   key Escape                   # leave menu 13
   term_wait "Save changes to project defaults?" 5 || fail "no save question"
   key y
