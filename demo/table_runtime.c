@@ -1,0 +1,122 @@
+/*
+ * table_runtime.c - the table registry of the demo and the menu definition
+ * from menu[], menu_item[] and window[] rows through the kit's menu calls.
+ *
+ * The registry is the program's one piece of global state: set once by
+ * main, read here.  What the kit builds from a definition belongs to the
+ * kit; MnuGet consumes it.
+ */
+#include "table_runtime.h"
+
+static struct {
+    WINDOW *window;
+    FORM *form;
+    FIELD *field;
+    WIN_STRING *win_string;
+    FUNC_KEY *func_key;
+    MENU *menu;
+    MENU_ITEM *menu_item;
+} tables;
+
+/* The menus whose definition is under way, innermost first: a submenu that
+ * names one of them would make the definition endless. */
+struct menu_path {
+    int menu;
+    const struct menu_path *outer;
+};
+
+void register_tables(WINDOW *window_table, FORM *form_table, FIELD *field_table,
+                     WIN_STRING *win_string_table, FUNC_KEY *func_key_table,
+                     MENU *menu_table, MENU_ITEM *menu_item_table)
+{
+    tables.window = window_table;
+    tables.form = form_table;
+    tables.field = field_table;
+    tables.win_string = win_string_table;
+    tables.func_key = func_key_table;
+    tables.menu = menu_table;
+    tables.menu_item = menu_item_table;
+}
+
+static int on_path(const struct menu_path *path, int m)
+{
+    for (; path != NULL; path = path->outer)
+        if (path->menu == m)
+            return 1;
+    return 0;
+}
+
+static int define_item(int i, const struct menu_path *path);
+
+static int define_nested(int m, const struct menu_path *outer)
+{
+    const struct menu_path path = {m, outer};
+    const MENU *mnu;
+    const WINDOW *win;
+    int ret;
+    int i;
+
+    if (tables.menu == NULL || tables.menu_item == NULL || tables.window == NULL)
+        return ERR_ARG;
+    if (on_path(outer, m))
+        return ERR_ARG;
+    mnu = &tables.menu[m];
+    win = &tables.window[mnu->window];
+
+    ret = MnuDef(win->top, win->left, win->bottom, win->right, win->border_type,
+                 win->border_attr, win->text_attr, win->open_fn, mnu->item_count);
+    if (ret)
+        return ret;
+    ret = MnuTxt(mnu->desc_row, mnu->desc_col, mnu->desc_attr);
+    if (ret)
+        return ret;
+    for (i = mnu->first_item; i < mnu->first_item + mnu->item_count; i++) {
+        ret = define_item(i, &path);
+        if (ret)
+            return ret;
+    }
+    return MnuEnd(mnu->first_item, mnu->menu_type, mnu->item_width, mnu->item_gap,
+                  mnu->normal_attr, mnu->quick_attr, mnu->dim_attr, mnu->bar_attr);
+}
+
+/* One item and, right after it, its submenu: the kit attaches a menu
+ * defined between two items to the first of them. */
+static int define_item(int i, const struct menu_path *path)
+{
+    const MENU_ITEM *itm = &tables.menu_item[i];
+    /* The header writes a blank for "no quick character"; the kit's none is 0. */
+    int quick = itm->quick_char == ' ' ? '\0' : (unsigned char)itm->quick_char;
+    int ret;
+
+    ret = MnuItm(itm->row, itm->col, itm->text, quick, i, itm->item_flags,
+                 itm->select_fn, itm->hot_key, itm->help);
+    if (ret)
+        return ret;
+    if (itm->description != NULL) {
+        ret = ItmTxt(itm->description);
+        if (ret)
+            return ret;
+    }
+    if (itm->before_fn != NULL || itm->after_fn != NULL) {
+        ret = ItmFun(itm->before_fn, itm->after_fn);
+        if (ret)
+            return ret;
+    }
+    if (itm->submenu != -1)
+        return define_nested(itm->submenu, path);
+    return 0;
+}
+
+int define_menu(int m)
+{
+    return define_nested(m, NULL);
+}
+
+int run_menu(int m)
+{
+    int ret = define_menu(m);
+
+    if (ret)
+        return ret;
+    return MnuGet();
+}
