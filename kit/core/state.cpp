@@ -54,6 +54,9 @@ int start(std::unique_ptr<Backend> backend, int rows) {
 void stop() {
   KitState &st = state();
   if (!st.backend) return;
+  // What the program drew last (a cleared screen, say) stays on terminals
+  // that have no alternate screen to leave, so it must reach them.
+  present();
   // The backend goes last so that it restores the terminal after the kit's
   // own state is gone; a fresh state is ready for the next start.
   std::unique_ptr<Backend> backend = std::move(st.backend);
