@@ -7,7 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "store/project_list.h"
@@ -211,6 +214,57 @@ TEST_F(ListFile, AFailedWriteLeavesTheOldListWhole)
     EXPECT_FALSE(fs::exists(path + ".new")) << "the new file is not left behind";
     EXPECT_FALSE(store::write_project_list((dir / "missing" / "PROJECTS.LST").string(), list,
                                            reserved));
+}
+
+// A writer that runs out of room half way through the new file, as on a
+// full disk: killed there (the default for a file grown past its limit),
+// or told by the failed write.  Either way the old list is read back whole.
+TEST_F(ListFile, AWriteCutOffHalfWayLeavesTheOldListWhole)
+{
+    store::RecordList<ProjectRecord> list;
+    list.append(project("ALPHA"));
+    list.append(project("BETA"));
+    ASSERT_TRUE(store::write_project_list(path, list, reserved));
+    const auto before = bytes_of(path);
+    list.append(project("GAMMA"));
+
+    // The child's exit status: 0 written, 1 refused, or the signal it died of.
+    auto write_limited = [&](bool killed) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit no_core{0, 0};
+            const rlimit small{500, 500};  // the new file would be 1218 bytes
+            setrlimit(RLIMIT_CORE, &no_core);
+            setrlimit(RLIMIT_FSIZE, &small);
+            std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+            _exit(store::write_project_list(path, list, reserved) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    auto old_list_is_whole = [&] {
+        EXPECT_EQ(bytes_of(path), before);
+        store::RecordList<ProjectRecord> back;
+        store::ListReserved kept{};
+        EXPECT_EQ(store::read_project_list(path, back, kept), 1);
+        EXPECT_EQ(back.size(), 2u);
+    };
+
+    const int crashed = write_limited(true);
+    ASSERT_TRUE(WIFSIGNALED(crashed));
+    EXPECT_EQ(WTERMSIG(crashed), SIGXFSZ);
+    old_list_is_whole();
+
+    const int refused = write_limited(false);
+    ASSERT_TRUE(WIFEXITED(refused));
+    EXPECT_EQ(WEXITSTATUS(refused), 1) << "a failed write is reported";
+    old_list_is_whole();
+    EXPECT_FALSE(fs::exists(path + ".new")) << "the cut-off new file is not left behind";
+
+    // The next write replaces the list, whatever a crash left beside it.
+    ASSERT_TRUE(store::write_project_list(path, list, reserved));
+    EXPECT_EQ(fs::file_size(path), 66u + 3 * 384);
 }
 
 TEST(ProjectOrder, SortingByNameAndFindingTheOpenProjectAgain)
