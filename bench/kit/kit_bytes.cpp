@@ -78,6 +78,7 @@ int main() {
   report("one cursor move", move, full);
   report("open a 10 x 40 window", open, full);
   report("close it again", close, full);
+  report("open and close, together", open + close, full);
   KitEnd();
   return 0;
 }
