@@ -18,8 +18,9 @@ static struct {
     MENU_ITEM *menu_item;
 } tables;
 
-/* The menus whose definition is under way, innermost first: a submenu that
- * names one of them would make the definition endless. */
+/* The menus between the top of a tree and the menu being looked at,
+ * innermost first: a submenu that names one of them would make the tree
+ * endless. */
 struct menu_path {
     int menu;
     const struct menu_path *outer;
@@ -46,22 +47,35 @@ static int on_path(const struct menu_path *path, int m)
     return 0;
 }
 
-static int define_item(int i, const struct menu_path *path);
-
-static int define_nested(int m, const struct menu_path *outer)
+/* Whether menu m and every submenu below it stay clear of the menus above.
+ * The whole tree is looked at before the first kit call, because the kit
+ * keeps a definition that stops without a refusal of its own open. */
+static int tree_is_finite(int m, const struct menu_path *outer)
 {
     const struct menu_path path = {m, outer};
-    const MENU *mnu;
-    const WINDOW *win;
-    int ret;
+    const MENU *mnu = &tables.menu[m];
     int i;
 
-    if (tables.menu == NULL || tables.menu_item == NULL || tables.window == NULL)
-        return ERR_ARG;
     if (on_path(outer, m))
-        return ERR_ARG;
-    mnu = &tables.menu[m];
-    win = &tables.window[mnu->window];
+        return 0;
+    for (i = mnu->first_item; i < mnu->first_item + mnu->item_count; i++)
+        if (tables.menu_item[i].submenu != -1 &&
+            !tree_is_finite(tables.menu_item[i].submenu, &path))
+            return 0;
+    return 1;
+}
+
+static int define_item(int i);
+
+/* Menu m and, depth first, its submenus through the kit's definition
+ * calls; a refused call drops the kit's unfinished tree, so its code is
+ * simply passed up. */
+static int define_tree(int m)
+{
+    const MENU *mnu = &tables.menu[m];
+    const WINDOW *win = &tables.window[mnu->window];
+    int ret;
+    int i;
 
     ret = MnuDef(win->top, win->left, win->bottom, win->right, win->border_type,
                  win->border_attr, win->text_attr, win->open_fn, mnu->item_count);
@@ -71,7 +85,7 @@ static int define_nested(int m, const struct menu_path *outer)
     if (ret)
         return ret;
     for (i = mnu->first_item; i < mnu->first_item + mnu->item_count; i++) {
-        ret = define_item(i, &path);
+        ret = define_item(i);
         if (ret)
             return ret;
     }
@@ -81,7 +95,7 @@ static int define_nested(int m, const struct menu_path *outer)
 
 /* One item and, right after it, its submenu: the kit attaches a menu
  * defined between two items to the first of them. */
-static int define_item(int i, const struct menu_path *path)
+static int define_item(int i)
 {
     const MENU_ITEM *itm = &tables.menu_item[i];
     /* The header writes a blank for "no quick character"; the kit's none is 0. */
@@ -103,13 +117,17 @@ static int define_item(int i, const struct menu_path *path)
             return ret;
     }
     if (itm->submenu != -1)
-        return define_nested(itm->submenu, path);
+        return define_tree(itm->submenu);
     return 0;
 }
 
 int define_menu(int m)
 {
-    return define_nested(m, NULL);
+    if (tables.menu == NULL || tables.menu_item == NULL || tables.window == NULL)
+        return ERR_ARG;
+    if (!tree_is_finite(m, NULL))
+        return ERR_ARG;
+    return define_tree(m);
 }
 
 int run_menu(int m)
