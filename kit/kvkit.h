@@ -212,6 +212,8 @@ int KeyPutStr(const char *text);   /* one key per character */
 void KeyFlush(void);               /* drops type-ahead and waiting keys */
 void KeyEsc(int allowed);          /* 0 forbids Esc, 1 allows it again */
 
+/* Binds key in the current list (replacing its binding); fn NULL with a
+ * pass key maps the key to the pass key, fn NULL and pass 0 unbinds it. */
 int KbndSet(int key, KVFN fn, int pass);
 /* Makes list the current binding list (NULL: a new empty one) and answers
  * the list that was current.  Lists not current belong to the caller. */

@@ -89,6 +89,20 @@ TEST_F(Kit, BoundKeyCallsItsFunctionThenPassesOrReadsOn) {
   EXPECT_EQ(KeySource(), KEY_SRC_KBD);
 }
 
+// A binding without function turns one key into another (the generated
+// windows bind Alt-X to Esc so); one with neither function nor pass key is
+// removed.
+TEST_F(Kit, BindingWithoutFunctionMapsAKeyAndAnEmptyOneRemovesIt) {
+  ASSERT_EQ(KbndSet(0x2D00, nullptr, 0x011B), 0);  // Alt-X gives Esc
+  push_key(0x2D00);
+  EXPECT_EQ(KeyGet(), 0x011B);
+  ASSERT_EQ(KbndSet(0x2D00, nullptr, 0), 0);
+  push_key(0x2D00);
+  EXPECT_EQ(KeyGet(), 0x2D00);
+  EXPECT_EQ(KbndSet(0x10000, nullptr, 0), -1);
+  EXPECT_EQ(KitError(), ERR_ARG);
+}
+
 TEST_F(Kit, BindingListsAreSwappedAndRestored) {
   calls = 0;
   KbndSet(0x3C00, count_call, 0x1111);
