@@ -48,8 +48,9 @@ static int on_path(const struct menu_path *path, int m)
 }
 
 /* Whether menu m and every submenu below it stay clear of the menus above.
- * The whole tree is looked at before the first kit call, because the kit
- * keeps a definition that stops without a refusal of its own open. */
+ * The whole tree is checked before the first kit call: a definition given
+ * up between kit calls would stay open in the kit, and the next MnuDef
+ * would nest in it. */
 static int tree_is_finite(int m, const struct menu_path *outer)
 {
     const struct menu_path path = {m, outer};
