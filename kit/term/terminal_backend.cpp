@@ -518,7 +518,15 @@ std::unique_ptr<TerminalBackend> open_terminal(std::FILE *out, std::FILE *in,
     error = std::string("unknown terminal type '") + type + "' (no terminfo entry)";
     return nullptr;
   }
+  // A terminal that cannot place the cursor (dumb, a printing terminal)
+  // would show the screen as one long garbled line.
+  const char *cup = tigetstr("cup");
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<const char *>(-1);
   del_curterm(cur_term);
+  if (!addressable) {
+    error = std::string("terminal type '") + type + "' cannot place the cursor; a full-screen terminal is needed";
+    return nullptr;
+  }
   termios shell_modes{};
   const bool have_modes = tcgetattr(fileno(in), &shell_modes) == 0;
   SCREEN *screen = newterm(type, out, in);

@@ -6,10 +6,10 @@
 //
 // How the terminal behaves:
 //  - Opening fails (KitInit then prints why and exits 1) when TERM has no
-//    terminfo entry.  A terminal smaller than 80 x 25 shows a one-line
-//    notice: at start-up KitInit waits there for a resize (Esc gives up),
-//    later keys and clicks are dropped until a resize makes room; then the
-//    screen is drawn again.
+//    terminfo entry or names a terminal that cannot place the cursor.  A
+//    terminal smaller than 80 x 25 shows a one-line notice: at start-up
+//    KitInit waits there for a resize (Esc gives up), later keys and clicks
+//    are dropped until a resize makes room; then the screen is drawn again.
 //  - Keys: raw mode, so Ctrl-C (0x2E03), Ctrl-S and Ctrl-Q are keys; Ctrl-Z
 //    stops the program as a shell job and redraws on return.  Alt-letter is
 //    ESC + letter within 25 ms.  Enter is 0x1C0D, Ctrl-J 0x1C0A.

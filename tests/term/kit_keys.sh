@@ -174,6 +174,8 @@ while IFS='|' read -r width height command message; do
   term_stop
 done <<CASES
 80|25|env TERM=no-such-terminal $probe|unknown terminal type 'no-such-terminal'
+80|25|env -u TERM $probe|TERM is not set
+80|25|env TERM=dumb $probe|terminal type 'dumb' cannot place the cursor
 80|25|$probe </dev/null|standard input is not a terminal
 80|25|$probe <&-|standard input is not a terminal
 80|25|$probe >/dev/null|standard output is not a terminal

@@ -128,11 +128,20 @@ TEST(TerminalBackend, MapsAttributes) {
   }
 }
 
-TEST(TerminalBackend, RefusesAnUnknownTerminalType) {
-  std::string error;
-  Captured t("no-such-terminal", 25, error);
-  EXPECT_EQ(t.backend(), nullptr);
-  EXPECT_NE(error.find("unknown terminal type 'no-such-terminal'"), std::string::npos) << error;
+TEST(TerminalBackend, RefusesWhatItCannotShow) {
+  const struct {
+    const char *type;
+    const char *message;
+  } cases[] = {
+      {"no-such-terminal", "unknown terminal type 'no-such-terminal'"},
+      {"dumb", "terminal type 'dumb' cannot place the cursor"},
+  };
+  for (const auto &c : cases) {
+    std::string error;
+    Captured t(c.type, 25, error);
+    EXPECT_EQ(t.backend(), nullptr) << c.type;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
 }
 
 // Too small is no reason to refuse: the backend opens, and a frame it
