@@ -108,9 +108,8 @@ void load_window_colour()
     FieldTexts t;
     t.put_colour(0, w->window_attr, true);
     t.put_yes(3, w->shadow_attr != -1);
-    // A window without a shadow offers the standard shadow colour, so that
-    // answering Y proposes a sensible attribute instead of the bits of -1.
-    t.put_colour(4, w->shadow_attr == -1 ? 8 : w->shadow_attr, true);
+    // No shadow (-1) shows as the colour of its low byte, 0xFF.
+    t.put_colour(4, w->shadow_attr & 0xFF, true);
 }
 
 void unload_window_colour(int result)
@@ -560,7 +559,7 @@ void load_default_window()
     t.put_colour(0, d.window_attr, true);
     t.put_colour(3, d.border_attr, true);
     t.put_colour(6, d.title_attr, true);
-    t.put_colour(9, d.shadow_attr == -1 ? 8 : d.shadow_attr, true);
+    t.put_colour(9, d.shadow_attr & 0xFF, true);
     t.put_yes(12, d.shadow_attr != -1);
     t.put_name(13, names::border_types, d.box_type);
     t.put_name(14, names::centring, d.centre);

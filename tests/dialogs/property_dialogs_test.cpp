@@ -59,8 +59,8 @@ TEST_F(Dialogs, WindowColourShowsColoursBlinkAndTheShadow)
         {0x1E, 8, {"YELLOW", "_BLUE", "N", "Y", "DGREY", "_BLACK", "N"}},
         {0x9F, 0x70, {"WHITE", "_BLUE", "Y", "Y", "BLACK", "_LGREY", "N"}},
         {0x07, 0xF4, {"LGREY", "_BLACK", "N", "Y", "RED", "_LGREY", "Y"}},
-        // No shadow: the shadow fields propose the standard shadow colour.
-        {0x70, -1, {"BLACK", "_LGREY", "N", "N", "DGREY", "_BLACK", "N"}},
+        // No shadow: the shadow fields show the colour of 0xFF.
+        {0x70, -1, {"BLACK", "_LGREY", "N", "N", "WHITE", "_LGREY", "Y"}},
     };
     for (const Case& c : cases) {
         w().window_attr = static_cast<int16_t>(c.window_attr);
@@ -99,11 +99,22 @@ TEST_F(Dialogs, WindowColourStoresBackAndMarksOnlyChanges)
         EXPECT_EQ(w().shadow_attr, -1);
     }
     {
+        // N again on a window without a shadow changes nothing.
+        window->changed = 0;
+        RunningForm f(form_window_colour);
+        f.load();
+        EXPECT_EQ(f.text(3), "N");
+        f.unload(3);
+        EXPECT_EQ(w().shadow_attr, -1);
+        EXPECT_EQ(changed(), 0);
+    }
+    {
         RunningForm f(form_window_colour);
         f.load();
         f.set(3, "Y");
         f.set(4, "BLACK");
         f.set(5, "_BLACK");
+        f.set(6, "N");
         f.unload(3);
         EXPECT_EQ(w().shadow_attr, 0x00);
     }
@@ -429,7 +440,11 @@ TEST_F(Dialogs, DefaultWindowDefinitionEditsTheSelectedBlock)
         f.load();
         EXPECT_EQ(texts(f, 12, 5), (Texts{"N", "BOX_DBL", "CNT_CNT", "", "TTL_RGT"}));
         EXPECT_EQ(texts(f, 0, 3), (Texts{"YELLOW", "_BLUE", "N"}));
+        EXPECT_EQ(texts(f, 9, 3), (Texts{"WHITE", "_LGREY", "Y"})) << "no shadow: 0xFF";
         f.set(12, "Y");
+        f.set(9, "DGREY");
+        f.set(10, "_BLACK");
+        f.set(11, "N");
         f.set(13, "BOX_SPA");
         f.set(14, "NONE");
         f.set(15, "\xB0");
