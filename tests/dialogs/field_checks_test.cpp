@@ -2,6 +2,7 @@
 // the output file's delete-or-append question.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "dialogs/names.h"
 #include "dialogs/property_dialogs.h"
 #include "headless.h"
+#include "runtime/form_runner.h"
 #include "store/project_list.h"
 #include "store/project_model.h"
 
@@ -56,6 +58,36 @@ void answer_when_asked(int key)
         }
     });
 }
+
+// Keys typed into a running dialog one at a time, whenever the kit waits
+// for one; the field the cursor is in is noted at every wait.
+struct Typist {
+    explicit Typist(std::string_view text = {})
+    {
+        type(text);
+        kit::headless::on_idle([this] {
+            fields.push_back(runtime::current_field_index());
+            if (!keys.empty()) {
+                kit::headless::push_key(keys.front());
+                keys.pop_front();
+            }
+        });
+    }
+    ~Typist() { kit::headless::on_idle({}); }
+    Typist(const Typist&) = delete;
+    Typist& operator=(const Typist&) = delete;
+    void type(std::string_view text)
+    {
+        for (char ch : text)
+            keys.push_back(static_cast<unsigned char>(ch));
+    }
+    void press(int key, int times = 1) { keys.insert(keys.end(), static_cast<std::size_t>(times), key); }
+
+    std::deque<int> keys;
+    std::vector<int> fields;
+};
+
+constexpr int key_enter = 0x1C0D, key_esc = 0x011B;
 
 }  // namespace
 
@@ -107,6 +139,39 @@ TEST_F(Checks, IdentifiersKeysAndNumbers)
     const runtime::FIELD& first_tag = dialogs::field[109];
     EXPECT_TRUE(is_number_in("32000", first_tag.limit_low, first_tag.limit_high));
     EXPECT_FALSE(is_number_in("32001", first_tag.limit_low, first_tag.limit_high));
+}
+
+// The range comes from the field's own row: in the running form dialog,
+// First Tag Id takes 0 to 32000 and Help 0 to 9999.
+TEST_F(Checks, NumbersAreCheckedAgainstTheirOwnRowInTheRunningDialog)
+{
+    store::FormRecord record{};
+    store::current().form_record = &record;
+    struct Case {
+        int field;          // position in " Form Information "
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {9, "32001", false}, {9, "32000", true}, {10, "99999", false},
+        {11, "9999", true},  {11, "0   ", true},
+    };
+    for (const Case& c : cases) {
+        Typist t;
+        t.press(key_enter, c.field);
+        t.type(c.typed);
+        t.press(key_enter);
+        t.press(key_esc);
+        EXPECT_EQ(runtime::run_form(form_form_information), -1);
+        // The field the cursor stands in when Esc is read: a refused number
+        // keeps it in its field, an accepted one lets it go on.
+        ASSERT_FALSE(t.fields.empty());
+        const int after = t.fields.back();
+        if (c.accepted)
+            EXPECT_GT(after, c.field) << c.field << " " << c.typed;
+        else
+            EXPECT_EQ(after, c.field) << c.field << " " << c.typed;
+    }
 }
 
 TEST_F(Checks, DirectoriesAreTriedWithoutMovingTheCurrentDirectory)
@@ -198,6 +263,30 @@ TEST_F(Checks, AddShadowNoAcceptsTheFormAtOnce)
     ASSERT_EQ(KeyReady(), 1);
     EXPECT_EQ(KeyGet(), 0x1C0A);
     EXPECT_EQ(KeyReady(), 0);
+}
+
+// In the running dialog: "Add Shadow: N" ends it at once, keeping what was
+// changed before, and the window is left without a shadow.
+TEST_F(Checks, AddShadowNoEndsTheColourDialogWithItsChanges)
+{
+    store::WindowObject window;
+    window.record = store::new_record<store::WindowRecord>();
+    window.record->window_attr = 0x1E;
+    window.record->shadow_attr = 8;
+    store::current().window = &window;
+    store::current().window_record = window.record.get();
+    Typist t("WHITE ");
+    t.press(key_enter, 3);  // foreground, background, blink
+    t.type("N");  // fills the field: the cursor leaves it at once
+    EXPECT_NE(runtime::run_form(form_window_colour), -1);
+    const std::vector<int> visited = t.fields;
+    EXPECT_TRUE(t.keys.empty());
+    EXPECT_EQ(window.record->window_attr, 0x1F);
+    EXPECT_EQ(window.record->shadow_attr, -1);
+    EXPECT_EQ(window.changed, store::changed_window);
+    ASSERT_FALSE(visited.empty());
+    EXPECT_EQ(visited.back(), 3) << "the shadow colour fields were never entered";
+    EXPECT_EQ(KeyReady(), 0) << "nothing left in the type-ahead buffer";
 }
 
 TEST_F(Checks, OutputFileIsDeletedOrAppendedAsAnswered)
