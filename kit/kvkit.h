@@ -70,11 +70,11 @@ int KitError(void);   /* the error of the last failed call */
  * KitInit starts the terminal backend: full screen, 80 x 25 cells in the
  * terminal's top-left corner.  A terminal smaller than that shows a one-line
  * notice and KitInit waits for a resize (Esc or Ctrl-C gives up).  On
- * failure (no terminal, unknown TERM, the wait given up) it prints a message
- * to stderr and ends the program with exit code 1.  The terminal is restored
- * on every way
- * out: KitEnd, exit(), and the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and
- * the fatal ones.  KitSuspend hands the terminal back in normal mode (for a
+ * failure (no terminal, an unknown TERM or one that cannot place the
+ * cursor, the wait given up) it prints a message to stderr and ends the
+ * program with exit code 1.  The terminal is restored on every way out:
+ * KitEnd, exit(), and the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
+ * fatal ones.  KitSuspend hands the terminal back in normal mode (for a
  * child process); KitResume takes it again and shows the screen as it was.
  */
 int KitInit(void);
@@ -222,10 +222,12 @@ void KbndFree(KBND *list);
 
 /* ---- Mouse -----------------------------------------------------------------
  * A click moves the cursor to the clicked cell, then KeyGet answers the
- * button's key with KeySource() = KEY_SRC_MOUSE.  The middle button acts
- * only while option MS_MIDDLE is set.  Modes: 0 the mouse is ignored, 1
- * clicks move the cursor and give the button's key, 2 as 1 and a click on a
- * menu item or form field first moves the bar or the field there.
+ * button's key with KeySource() = KEY_SRC_MOUSE.  The keys start as Enter
+ * (left), Esc (right) and F1 (middle); MsButton changes them.  The middle
+ * button acts only while option bit MS_OPT_MIDDLE is set.  Modes (each
+ * place starts in 1): 0 the mouse is ignored, 1 clicks move the cursor and
+ * give the button's key, 2 as 1 and a click on a menu item or form field
+ * first moves the bar or the field there.
  */
 #define MS_LEFT 0
 #define MS_RIGHT 1
