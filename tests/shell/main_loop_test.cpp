@@ -2,6 +2,8 @@
 // commands and the hit test over open objects.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "shell/main_loop.h"
 #include "shell/screen.h"
@@ -247,6 +249,134 @@ TEST_F(MainLoop, ScreenLinesCheckRefusesWindowsThatWouldNotFit)
         EXPECT_EQ(shell::open_windows_fit(25), c.fits25) << c.top << "-" << c.bottom;
         EXPECT_EQ(shell::open_windows_fit(43), c.fits43) << c.top << "-" << c.bottom;
     }
+}
+
+TEST_F(MainLoop, AltLettersTypeTheBarAndTheirMenuAhead)
+{
+    store::current().current_project = 0;
+    shell::LoopCursor cursor{.row = 12, .col = 40};
+    const std::pair<int, int> keys[] = {{0x1900, 'p'}, {0x2E00, 'c'}, {0x3200, 'm'},
+                                        {0x1800, 'o'}, {0x3000, 'b'}, {0x1700, 'i'}};
+    for (auto [alt, letter] : keys) {
+        hl::push_key(alt);
+        shell::main_loop_turn(cursor);
+        EXPECT_EQ(KeyGet(), key_slash) << std::hex << alt;
+        EXPECT_EQ(KeyGet() & 0xFF, letter) << std::hex << alt;
+    }
+}
+
+// F5 pulls down the property menu of what is under the cursor; its items
+// whose commands are not there yet end the menu and leave nothing behind.
+TEST_F(MainLoop, F5OpensThePropertyMenuOfTheSelection)
+{
+    store::current().current_project = 0;
+    const std::pair<int, const char *> menus[] = {
+        {0, "Function keys"}, {1, "Window"}, {2, "field Order"},
+        {3, "Un/center"},     {4, "Field"},  {5, "menu Item"},
+    };
+    for (auto [kind, text] : menus) {
+        store::current().selection_kind = kind;
+        bool shown = false;
+        hl::push_key(key_f5);
+        hl::on_idle([&shown, text = std::string(text)] {
+            shown = find_row(text) != -1;
+            hl::push_key(key_enter);
+            hl::on_idle({});
+        });
+        shell::LoopCursor cursor{.row = 20, .col = 70};
+        shell::main_loop_turn(cursor);
+        EXPECT_TRUE(shown) << "kind " << kind;
+        EXPECT_EQ(store::current().pending_command, 0) << "kind " << kind;
+        EXPECT_EQ(Wactive(), -1) << "kind " << kind;
+    }
+}
+
+// The object kind menu of Shift-F10 (open) and Ctrl-F9 (delete).
+TEST_F(MainLoop, ShiftF10AndCtrlF9ChooseTheObjectAction)
+{
+    store::current().current_project = 0;
+    for (auto [key, action] : {std::pair{0x5D00, 0}, std::pair{0x6600, 1}}) {
+        store::current().object_action = -1;
+        bool shown = false;
+        hl::push_key(key);
+        hl::on_idle([&shown] {
+            shown = find_row("Window") != -1 && find_row("Form") != -1;
+            hl::push_key(key_esc);
+            hl::on_idle({});
+        });
+        shell::LoopCursor cursor{.row = 20, .col = 70};
+        shell::main_loop_turn(cursor);
+        EXPECT_TRUE(shown) << std::hex << key;
+        EXPECT_EQ(store::current().object_action, action) << std::hex << key;
+    }
+}
+
+// Keys whose commands belong to the designers, the object commands and the
+// generators leave the screen and the state as they were, with or without
+// an object under the cursor.
+TEST_F(MainLoop, KeysOfCommandsStillToComeDoNothing)
+{
+    store::Current &state = store::current();
+    state.current_project = 0;
+    state.open_windows.append(shown_window(5, 10, 12, 40, BOX_SNG));
+    const int keys[] = {0x3D00, 0x5600, 0x6000, 0x4000, 0x5900,
+                        0x6300, 0x4200, 0x5B00, 0x4300, 0x4400};
+    for (const bool selected : {false, true}) {
+        shell::LoopCursor cursor{.row = selected ? 6 : 20, .col = selected ? 12 : 70};
+        hit_at(cursor.row, cursor.col);
+        const int kind = state.selection_kind;
+        ASSERT_EQ(kind, selected ? 0 : -1);
+        const std::string before = screen();
+        for (int key : keys) {
+            hl::push_key(key);
+            shell::main_loop_turn(cursor);
+            EXPECT_EQ(screen(), before) << std::hex << key;
+            EXPECT_EQ(state.pending_command, 0) << std::hex << key;
+            EXPECT_EQ(state.selection_kind, kind) << std::hex << key;
+            EXPECT_EQ(hl::keys_queued(), 0) << std::hex << key;
+        }
+    }
+}
+
+TEST_F(MainLoop, F4BringsTheLastHitWindowToTheFront)
+{
+    store::Current &state = store::current();
+    state.current_project = 0;
+    state.open_windows.append(shown_window(5, 10, 12, 40, BOX_SNG));
+    const int under = (*state.open_windows.at(0))->record->handle;
+    Wopen(8, 20, 15, 50, BOX_SNG, 0x07, 0x07);  // covers part of it
+    shell::LoopCursor cursor{.row = 6, .col = 12};
+    hit_at(cursor.row, cursor.col);
+    ASSERT_EQ(state.last_hit_window, under);
+    hl::push_key(key_f4);
+    shell::main_loop_turn(cursor);
+    EXPECT_EQ(Wactive(), under);
+    EXPECT_EQ(Wfind(9, 25), under);
+}
+
+// "25 lines" with a window that would not fit: the message, and no switch.
+TEST_F(MainLoop, RefusedScreenLinesSwitchSaysWhyAndSwitchesNothing)
+{
+    store::Current &state = store::current();
+    state.current_project = 0;
+    auto object = std::make_unique<store::WindowObject>();
+    object->record = store::new_record<store::WindowRecord>();
+    object->record->top = 20;
+    object->record->bottom = 30;
+    state.open_windows.append(std::move(object));
+    bool told = false;
+    hl::push_keys({key_slash, 'i', 's', '2'});
+    hl::on_idle([&told] {
+        if (find_row("At least one window is larger than 25 lines,") == -1)
+            return;
+        told = find_row("switching to 25 screen lines.") != -1;
+        hl::push_key(key_enter);
+        hl::on_idle([] { hl::push_keys({key_esc, key_esc, key_esc}); });
+    });
+    shell::LoopCursor cursor{.row = 20, .col = 70};
+    shell::main_loop_turn(cursor);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(state.pending_command, 0);
 }
 
 }  // namespace

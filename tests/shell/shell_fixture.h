@@ -16,7 +16,8 @@ namespace hl = kit::headless;
 
 constexpr int key_enter = 0x1C0D, key_esc = 0x011B, key_down = 0x5000, key_up = 0x4800;
 constexpr int key_left = 0x4B00, key_right = 0x4D00, key_home = 0x4700, key_end = 0x4F00;
-constexpr int key_pgdn = 0x5100, key_f2 = 0x3C00, key_f5 = 0x3F00, key_f9 = 0x4300;
+constexpr int key_pgdn = 0x5100, key_f2 = 0x3C00, key_f4 = 0x3E00, key_f5 = 0x3F00;
+constexpr int key_f9 = 0x4300;
 constexpr int key_slash = 0x352F, key_alt_p = 0x1900, key_alt_c = 0x2E00;
 
 // The kit on the headless backend with the designer's seven tables
