@@ -513,3 +513,78 @@ TEST_F(Dialogs, DefaultMenuDefinitionOptionsWidthAndClose)
     EXPECT_EQ(c.work_record.item_options, ITM_ALL);
     EXPECT_EQ(c.work_record.menu_type, 2);
 }
+
+// Esc (-1) stores nothing, in every dialog: each is loaded from records
+// full of values, every field is typed over, and the unload with -1 must
+// leave every record and every value handed to the generators as it was,
+// while the unload of an accepted form changes them.
+TEST_F(Dialogs, EscStoresNothingInAnyDialog)
+{
+    store::Current& c = store::current();
+    auto form = std::make_unique<store::FormObject>();
+    store::FormRecord form_record{};
+    store::FieldRecord field{};
+    store::MenuRecord menu_record{};
+    store::MenuItemRecord item{};
+    store::StringRecord string{};
+    auto fill = [](auto& record) { std::memset(&record, 'A', sizeof record); };
+    fill(w());
+    fill(form_record);
+    fill(field);
+    fill(menu_record);
+    fill(item);
+    fill(string);
+    fill(c.work_record);
+    fill(c.open_project);
+    c.form = form.get();
+    c.form_record = &form_record;
+    c.field = &field;
+    c.menu_record = &menu_record;
+    c.item = &item;
+    c.string = &string;
+    c.output_path = "kept.c";
+    c.function_name = "kept";
+    c.new_name = "KEPT";
+
+    struct Snapshot {
+        std::vector<unsigned char> bytes;
+        std::size_t keys;
+        std::uint16_t changed;
+        std::string path, function, new_name;
+        bool operator==(const Snapshot&) const = default;
+    };
+    auto snapshot = [&] {
+        Snapshot s;
+        auto add = [&s](const auto& record) {
+            const auto* p = reinterpret_cast<const unsigned char*>(&record);
+            s.bytes.insert(s.bytes.end(), p, p + sizeof record);
+        };
+        add(w());
+        add(form_record);
+        add(field);
+        add(menu_record);
+        add(item);
+        add(string);
+        add(c.work_record);
+        s.keys = window->func_keys.size();
+        s.changed = window->changed;
+        s.path = c.output_path;
+        s.function = c.function_name;
+        s.new_name = c.new_name;
+        return s;
+    };
+    for (int index = 0; index <= form_header_file; ++index) {
+        RunningForm f(index);
+        f.load();
+        const Snapshot before = snapshot();
+        const runtime::FORM& row = dialogs::form[index];
+        for (int pos = 0; pos < row.field_count; ++pos)
+            f.set(pos, std::string(f.width(pos), pos % 2 ? 'Y' : static_cast<char>('B' + index)));
+        f.unload(-1);
+        EXPECT_TRUE(snapshot() == before) << "form " << index;
+        // The same texts accepted do store something: the check above
+        // looks where the dialog writes.
+        f.unload(1);
+        EXPECT_FALSE(snapshot() == before) << "form " << index;
+    }
+}
