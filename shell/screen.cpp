@@ -61,6 +61,8 @@ void switch_screen(int kind, int value)
         VidLines(value);
     const store::Current &state = store::current();
     paint_desktop(state.desktop_fill(), state.desktop_attr());
+    // Drawing the open objects again, each in a new kit window, is the
+    // designers' drawing; until the designers exist no object is ever open.
 }
 
 bool open_windows_fit(int lines)

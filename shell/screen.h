@@ -13,7 +13,7 @@ void paint_desktop(int fill, int attr);
 
 // kind 1: video mode, value 0 mono, 1 colour; kind 2: screen lines, value
 // 25, 43 or 50.  Closes the windows of the open objects, switches, repaints
-// the desktop of the open project.
+// the desktop of the open project (the objects are not drawn again yet).
 void switch_screen(int kind, int value);
 
 // True when every window of the open objects fits on a screen of `lines`
