@@ -13,6 +13,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -285,6 +286,30 @@ struct MenuItemRecord {
 static_assert(sizeof(MenuItemRecord) == 384);
 
 #pragma pack(pop)
+
+// Where the fields lie in the stored images: a member moved or resized
+// would change every database and list file while keeping the sizes.
+static_assert(offsetof(ProjectRecord, window_defaults) == 120 &&
+              offsetof(ProjectRecord, field_options) == 258 &&
+              offsetof(ProjectRecord, menu_window) == 280 &&
+              offsetof(ProjectRecord, item_options) == 330);
+static_assert(offsetof(WindowRecord, shadow_attr) == 57 &&
+              offsetof(WindowRecord, title_pos) == 69 && offsetof(WindowRecord, title) == 73 &&
+              offsetof(WindowRecord, open_fn) == 134 && offsetof(WindowRecord, fill_char) == 167 &&
+              offsetof(WindowRecord, next_key) == 172);
+static_assert(offsetof(StringRecord, attr) == 45 && offsetof(StringRecord, text) == 47);
+static_assert(offsetof(FuncKeyRecord, pass_key) == 41 && offsetof(FuncKeyRecord, function) == 43);
+static_assert(offsetof(FormRecord, global_updown) == 46 && offsetof(FormRecord, help) == 53 &&
+              offsetof(FormRecord, separators) == 88 && offsetof(FormRecord, unload_fn) == 187 &&
+              offsetof(FormRecord, flags) == 220 && offsetof(FormRecord, next_field) == 222);
+static_assert(offsetof(FieldRecord, buffer) == 74 && offsetof(FieldRecord, options) == 111 &&
+              offsetof(FieldRecord, limit_high) == 121 && offsetof(FieldRecord, validate_fn) == 127 &&
+              offsetof(FieldRecord, picture) == 226);
+static_assert(offsetof(MenuRecord, text_row) == 49 && offsetof(MenuRecord, menu_type) == 57 &&
+              offsetof(MenuRecord, item_count) == 63 && offsetof(MenuRecord, next_item) == 67);
+static_assert(offsetof(MenuItemRecord, submenu) == 46 && offsetof(MenuItemRecord, hot_key) == 79 &&
+              offsetof(MenuItemRecord, text_line) == 83 && offsetof(MenuItemRecord, options) == 164 &&
+              offsetof(MenuItemRecord, after_fn) == 232 && offsetof(MenuItemRecord, string) == 265);
 
 // A list of record blocks that owns them.
 template <class Record>
