@@ -18,6 +18,7 @@ using namespace runtime;
 namespace hl = kit::headless;
 
 constexpr int key_enter = 0x1C0D, key_esc = 0x011B, key_right = 0x4D00;
+constexpr int key_up = 0x4800, key_down = 0x5000;
 
 std::vector<std::string> &log()
 {
@@ -328,6 +329,18 @@ TEST_F(Runtime, SubmenusAreDefinedDepthFirstUnderTheirItems)
             hl::push_key(key);
         EXPECT_EQ(run_menu(0), c.tag);
     }
+}
+
+// ItmFun goes to the kit for an item with only an after function, so the
+// kit runs it when the bar leaves the item.
+TEST_F(Runtime, ItemWithOnlyAnAfterFunctionGetsIt)
+{
+    set_up_menus();
+    items[3].after_fn = [] { log().push_back("after Two"); };
+    hl::push_keys({'a', key_down, key_up, key_esc, key_esc});
+    run_menu(0);
+    items[3].after_fn = nullptr;
+    EXPECT_EQ(log(), (std::vector<std::string>{"after Two"}));
 }
 
 TEST_F(Runtime, FailedDefinitionIsReturnedWithoutRunning)
