@@ -52,6 +52,14 @@ void no_projects_message(const char* what)
     show({"No projects were found.  You", "need to create projects before", what});
 }
 
+// A path as a message box line: the box must fit the screen, so a long
+// path shows its end.
+std::string shown_path(const std::string& path)
+{
+    constexpr std::size_t shown = 60;
+    return path.size() <= shown ? path : "..." + path.substr(path.size() - (shown - 3));
+}
+
 // Writes the list file; when it cannot be replaced the user is told (the
 // old file, if any, is still whole).
 void write_list()
@@ -60,10 +68,7 @@ void write_list()
     const std::string path = project_list_path(c.program_directory);
     if (write_project_list(path, c.project_list, c.list_reserved))
         return;
-    // The box must fit the screen: a long path shows its end.
-    constexpr std::size_t shown = 60;
-    const std::string where =
-        path.size() <= shown ? path : "..." + path.substr(path.size() - (shown - 3));
+    const std::string where = shown_path(path);
     show({"The project list could not be written:", where.c_str(),
           "The projects on disk are as they were", "before this change."});
 }
@@ -233,7 +238,15 @@ void project_open_command()
         return;
     c.current_project = chosen;
     c.open_project = c.work_record;
-    open_object_database(c.open_project);
+    // The project opens even so; the user is told why nothing can be
+    // loaded or saved instead of finding out at the first save.
+    if (open_object_database(c.open_project) < 0) {
+        const ProjectRecord& p = c.open_project;
+        const std::string where = shown_path(trimmed(p.directory, sizeof p.directory) + "/" +
+                                             trimmed(p.database, sizeof p.database) + ".DDD");
+        show({"The object database could not be opened", "or created:", where.c_str(),
+              "Objects can not be loaded or saved."});
+    }
     build_stored_lists();
     c.pending_command = repaint_desktop_command;
 }

@@ -189,6 +189,26 @@ TEST_F(Commands, TheOpenProjectIsFollowedThroughSortingModifyAndDelete)
     EXPECT_EQ(c.database, -1);
 }
 
+// A project whose directory is gone still opens, and says that its
+// objects cannot be loaded or saved.
+TEST_F(Commands, AProjectWhoseDatabaseCannotBeMadeOpensWithAMessage)
+{
+    const std::string here = fs::current_path().string();
+    fs::current_path(home / "proj");
+    create("Demo", "DEMO");
+    fs::current_path(here);
+    fs::remove_all(home / "proj");
+    keys = {key_enter, 'x'};  // the chooser, then the message box
+    store::project_open_command();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(seen("The object database could not be opened"));
+    EXPECT_TRUE(seen((home / "proj" / "DEMO.DDD").string()));
+    store::Current& c = store::current();
+    EXPECT_EQ(c.current_project, 0);
+    EXPECT_LT(c.database, 0);
+    EXPECT_EQ(c.pending_command, 28);
+}
+
 TEST_F(Commands, CommandsWithoutProjectsSaySo)
 {
     struct Case {
