@@ -106,19 +106,26 @@ int HlpShow(void) {
   form::HelpText text = form::load(h.file, state().help.category);
   const KitState &st = state();
   const bool framed = (h.options & ~BOX_EXP) != BOX_SPA;
+  const int count = static_cast<int>(text.lines.size());
+  const int in_h = std::clamp(count, 1, st.rows - 4);
+  const bool scrolls = count > in_h;
+  const std::string hint = scrolls ? " \x18\x19 PgUp PgDn  Esc " : " Esc ";
+  auto lines_shown = [count](int first, int last) {
+    return " " + std::to_string(first) + "-" + std::to_string(last) + " of " + std::to_string(count) + " ";
+  };
   std::size_t longest = text.title.size() + 2;
   for (const std::string &l : text.lines) longest = std::max(longest, l.size());
-  // One blank column each side of the text, the frame around it.
-  int in_w = std::clamp(static_cast<int>(longest) + 2, 24, st.cols - 4);
-  int in_h = std::clamp(static_cast<int>(text.lines.size()), 1, st.rows - 4);
-  int w = in_w + (framed ? 2 : 0), ht = in_h + (framed ? 2 : 0);
+  // One blank column each side of the text, the frame around it; on the
+  // bottom border the lines shown (from column 2) and the hint must both
+  // fit, a blank apart.
+  int in_w = static_cast<int>(longest) + 2;
+  if (framed) in_w = std::max(in_w, 1 + static_cast<int>(lines_shown(count, count).size() + 1 + hint.size()));
+  in_w = std::clamp(in_w, 24, st.cols - 4);
+  const int w = in_w + (framed ? 2 : 0), ht = in_h + (framed ? 2 : 0);
   if (WpopUp(CNT_CNT, 0, 0, ht - 1, w - 1, h.options, h.border_attr, h.text_attr) < 0) return -1;
   const int handle = Wactive();
-  const int count = static_cast<int>(text.lines.size());
-  const bool scrolls = count > in_h;
   if (framed) {
     if (!text.title.empty()) Wtitle(text.title.c_str(), TTL_CNT, h.title_attr);
-    std::string hint = scrolls ? " \x18\x19 PgUp PgDn  Esc " : " Esc ";
     Wlabel(BRD_BOT, std::max(1, w - 1 - static_cast<int>(hint.size())), h.heading_attr, hint.c_str());
   }
   if (h.open_fn) h.open_fn();
@@ -130,11 +137,8 @@ int HlpShow(void) {
     Wclear();
     for (int r = 0; r < in_h && first + r < count; ++r)
       Wprts(r, 1, h.text_attr, text.lines[static_cast<std::size_t>(first + r)].c_str());
-    if (framed && scrolls) {
-      std::string where = " " + std::to_string(first + 1) + "-" + std::to_string(std::min(count, first + in_h)) +
-                          " of " + std::to_string(count) + " ";
-      Wlabel(BRD_BOT, 2, h.bar_attr, where.c_str());
-    }
+    if (framed && scrolls)
+      Wlabel(BRD_BOT, 2, h.bar_attr, lines_shown(first + 1, std::min(count, first + in_h)).c_str());
     int key = form::keys::normal(KeyGet());
     int last_first = std::max(0, count - in_h);
     if (key == form::keys::up) first = std::max(0, first - 1);

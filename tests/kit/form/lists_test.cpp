@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "form_fixture.h"
 
@@ -133,6 +134,54 @@ TEST_F(HelpTest, MissingCategoryOrFileGivesANotice) {
   EXPECT_NE(shown_on_f1().find("No help is available for this topic."), std::string::npos);
   ASSERT_EQ(HlpDef("/nonexistent/KORVANE.HLP", kF1, 0x21, 0x21, 0x2F, 0x1F, 0x1F, BOX_SNG, nullptr), 0);
   EXPECT_NE(shown_on_f1().find("The help file cannot be read."), std::string::npos);
+}
+
+// Where a text shows on the screen: {row, column}, or {-1, -1}.
+std::pair<int, int> find_on_screen(const std::string &text) {
+  for (int r = 0; r < 25; ++r)
+    if (auto c = headless::row_text(r).find(text); c != std::string::npos) return {r, static_cast<int>(c)};
+  return {-1, -1};
+}
+
+// A text taller than the screen scrolls; each part of the window has its
+// colour: frame, text, title, key hint, and the lines shown in the bar's.
+TEST_F(HelpTest, LongTextScrollsInItsColours) {
+  {
+    std::ofstream out(path_);
+    out << "@9 Long\n";
+    for (int i = 1; i <= 30; ++i) out << (i < 10 ? "line 0" : "line ") << i << "\n";
+  }
+  ASSERT_EQ(HlpDef(path_.c_str(), kF1, 0x21, 0x2E, 0x2F, 0x4F, 0x1F, BOX_DBL, nullptr), 0);
+  HlpCat(9);
+  auto attr_at = [](std::pair<int, int> at, int shift = 0) {
+    return at.first < 0 ? -1 : headless::cell(at.first, at.second + shift).attr;
+  };
+  script({[&] {
+            // 25 rows leave 21 for the text inside the frame.
+            EXPECT_EQ(attr_at(find_on_screen("line 01")), 0x2E);
+            EXPECT_NE(find_on_screen("line 21").first, -1);
+            EXPECT_EQ(find_on_screen("line 22").first, -1);
+            EXPECT_EQ(attr_at(find_on_screen(" Long ")), 0x2F);
+            EXPECT_EQ(attr_at(find_on_screen(" Long "), -1), 0x21);  // the frame
+            EXPECT_EQ(attr_at(find_on_screen("PgUp")), 0x1F);
+            EXPECT_EQ(attr_at(find_on_screen(" 1-21 of 30 ")), 0x4F);
+            headless::push_key(kPgDn);
+          },
+          [&] {
+            EXPECT_EQ(find_on_screen("line 09").first, -1);
+            EXPECT_NE(find_on_screen("line 30").first, -1);
+            EXPECT_EQ(attr_at(find_on_screen(" 10-30 of 30 ")), 0x4F);
+            headless::push_key(kUp);
+          },
+          [&] {
+            EXPECT_NE(find_on_screen(" 9-29 of 30 ").first, -1);
+            headless::push_key('q');  // any other key closes the help
+          },
+          [] { headless::push_key('x'); }});
+  headless::push_key(kF1);
+  EXPECT_EQ(KeyGet(), 'x');
+  EXPECT_EQ(find_on_screen("line").first, -1);
+  EXPECT_EQ(Wactive(), window_);
 }
 
 TEST_F(HelpTest, FieldHelpInAForm) {
