@@ -67,13 +67,19 @@ TEST_F(MainLoop, CursorKeysStayOnTheScreen)
     const Step steps[] = {
         {key_home, 0, 0}, {key_up, 0, 0},     {key_left, 0, 0},  {key_end, 0, 79},
         {key_right, 0, 79}, {key_pgdn, 24, 79}, {key_down, 24, 79}, {key_up, 23, 79},
-        {key_enter, 23, 79},  // Enter from the keyboard does nothing
+        // Enter and Esc from the keyboard do nothing: only the mouse's
+        // buttons stand for F5 and the menu bar.
+        {key_enter, 23, 79}, {key_esc, 23, 79},
     };
+    // Nothing may wait for a key: no menu, no box.
+    bool waited = false;
+    hl::on_idle([&waited] { waited = true; });
     for (const Step &s : steps) {
         hl::push_key(s.key);
         shell::main_loop_turn(cursor);
         EXPECT_EQ(cursor.row, s.row) << std::hex << s.key;
         EXPECT_EQ(cursor.col, s.col) << std::hex << s.key;
+        EXPECT_FALSE(waited) << std::hex << s.key;
     }
     EXPECT_EQ(Wactive(), -1);
 }
