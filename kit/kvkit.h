@@ -432,7 +432,8 @@ int PicWidth(const char *picture); /* input positions, 0 when invalid */
  * (F1 or the one given) then shows the text of the current category, set
  * by HlpCat and by menus and forms from their items' and fields' help
  * numbers, wherever keys are read; HlpShow shows it at once.  The help
- * window is centred and as large as its text (leaving at least one row
+ * window is centred and as large as its text, at least 24 columns and
+ * wide enough for the texts on its bottom border (leaving at least one row
  * and column free at each screen edge); `options` is its box type (BOX_SNG ..
  * BOX_SPA, BOX_EXP added), the title of the category shows on its top
  * border in title_attr, the key hint on its bottom border in heading_attr
