@@ -1,10 +1,10 @@
 # Generated code compiles: gencalls.c holds the kit calls in the shapes the
 # code generators write.  The test builds it with the system C compiler, as
-# a user's program is built (C99, warnings as errors, the SDK headers), links
+# a user's program is built (strict C99, warnings as errors, the SDK headers), links
 # it against the kit's libraries and runs it.
 set(gencalls_out ${CMAKE_CURRENT_BINARY_DIR}/gencalls)
 add_test(NAME kit_generated_calls_compile
-  COMMAND ${CMAKE_C_COMPILER} -std=c99 -Wall -Wextra -Werror
+  COMMAND ${CMAKE_C_COMPILER} -std=c99 -pedantic -Wall -Wextra -Wstrict-prototypes -Werror
           -I${CMAKE_SOURCE_DIR}/kit -I${CMAKE_SOURCE_DIR}/sdk
           ${CMAKE_CURRENT_SOURCE_DIR}/form/gencalls.c -o ${gencalls_out}
           $<TARGET_FILE:kvkit_term> $<TARGET_FILE:kvkit_menu> $<TARGET_FILE:kvkit_form>
