@@ -1,9 +1,9 @@
 # projects_lifecycle.sh - a project's whole life on a real terminal: cReate
 # through the project definition dialog (the F2 current-directory hint, a
 # changed desktop colour) writes PROJECTS.LST; Open makes the empty object
-# database and repaints the desktop; the open project cannot be deleted;
-# Close and Delete shorten the list and keep the database; dEstroy removes
-# it.
+# database and repaints the desktop, as Modify does with a new colour; the
+# open project cannot be deleted; Close and Delete shorten the list and
+# keep the database; dEstroy removes it.
 . "$(dirname "$0")/lib.sh"
 home=$(mktemp -d)
 proj=$(mktemp -d)
@@ -91,6 +91,33 @@ sleep 0.5
 # The desktop in the project's fill and colour: 0xB1, yellow on blue.
 cell_is 12 40 "▒ 93 44"
 cell_is 24 0 "▒ 93 44"
+
+# Modify the open project's colour: the desktop takes it once the menus
+# are left.  A key other than F2 at the directory hint reaches the field.
+project_menu
+key m
+choose Demo
+key p
+term_wait "Project Definition" 5 || fail "no project definition dialog for modify"
+key Enter                      # name: its own name is accepted
+term_wait "Press F2 to use current directory" 5 || fail "no directory hint"
+key Enter                      # directory: kept
+key Enter                      # database name: kept
+key Enter                      # fill character: kept
+key W H I T E Space Enter
+key _ R E D Space Enter
+key Enter
+gone "Project Definition"
+key Escape
+term_wait "Save changes to project defaults?" 5 || fail "no save question after modify"
+key y
+gone "Save changes to project defaults?"
+key Escape
+key Escape
+cell_is 12 40 "▒ 97 41"
+cell_is 24 0 "▒ 97 41"
+[ "$(size "$list")" = 450 ] || fail "modify changed the list's size: $(size "$list")"
+[ "$(od -An -tx1 -j$((66 + 118)) -N2 "$list" | tr -d ' ')" = 4f00 ] || fail "modify did not write the colour"
 
 # The open project cannot be deleted.
 project_menu
