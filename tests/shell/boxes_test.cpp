@@ -1,5 +1,6 @@
 // Tests of the message box, the yes/no box, the about box and the key
 // capture of key-name fields.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -156,6 +157,29 @@ TEST_F(Boxes, AboutBoxWaitsAboutFiveSecondsWithoutAKey)
     const long long waited = hl::clock_ms() - start;
     EXPECT_GE(waited, 4900);
     EXPECT_LE(waited, 5100);
+}
+
+// A shell command that cannot be started comes back to the screen as it
+// was, with nothing to answer.
+TEST_F(Boxes, ShellCommandThatCannotStartLeavesTheScreenAsItWas)
+{
+    VidFill(0xB1, 0x78);
+    Wopen(3, 3, 8, 30, BOX_SNG, 0x1E, 0x1E);
+    const std::string before = screen();
+    const int active = Wactive();
+    const char *saved = std::getenv("COMSPEC");
+    const std::string comspec = saved ? saved : "";
+    setenv("COMSPEC", "/nonexistent/korvane-shell", 1);
+    bool waited = false;
+    hl::on_idle([&waited] { waited = true; });
+    shell::dos_shell();
+    if (saved)
+        setenv("COMSPEC", comspec.c_str(), 1);
+    else
+        unsetenv("COMSPEC");
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(Wactive(), active);
 }
 
 // What the key capture typed ahead, read back key by key.
