@@ -185,6 +185,17 @@ TEST(TerminalInputDeathTest, LostTerminalEndsTheProgram) {
         std::exit(3);
       },
       testing::ExitedWithCode(1), "the terminal input was closed");
+  // So does one that goes while start-up waits for a resize.
+  EXPECT_EXIT(
+      {
+        Pty pty(20, 70);
+        if (!pty.backend()) std::exit(2);
+        pty.hang_up();
+        std::string error;
+        pty.backend()->wait_for_room(error);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(1), "the terminal input was closed");
 }
 
 }  // namespace
