@@ -537,6 +537,8 @@ void unload_item_information(int result)
 // use shadows 12, border type 13, centring 14, fill character 15, title
 // position 16; on the work record's block chosen by the defaults selector.
 
+// The open function of the dialog's window: the window has no title of its
+// own, since it names the defaults it edits, which only the selector knows.
 void default_window_title()
 {
     const store::DefaultsKind kind = current().defaults_kind;
@@ -551,9 +553,6 @@ void default_window_title()
 
 void load_default_window()
 {
-    // The dialog's window has no title of its own: it names the defaults it
-    // edits, which only the selector knows.
-    default_window_title();
     const store::WindowDefaults& d = edited_defaults();
     FieldTexts t;
     t.put_colour(0, d.window_attr, true);

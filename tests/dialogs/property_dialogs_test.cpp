@@ -469,6 +469,36 @@ TEST_F(Dialogs, DefaultWindowDefinitionEditsTheSelectedBlock)
     EXPECT_EQ(c.work_record.menu_window.shadow_attr, 8);
 }
 
+TEST_F(Dialogs, DefaultWindowDefinitionIsTitledByTheDefaultsItEdits)
+{
+    store::Current& c = store::current();
+    c.work_record = store::default_project_record();
+    const struct {
+        store::DefaultsKind kind;
+        const char* title;
+    } cases[] = {
+        {store::DefaultsKind::standalone, "= Default Window Definition ="},
+        {store::DefaultsKind::form_window, "= Default Form-Window Definition ="},
+        {store::DefaultsKind::menu_window, "= Default Menu-Window Definition ="},
+    };
+    for (const auto& k : cases) {
+        c.defaults_kind = k.kind;
+        std::string screen;
+        kit::headless::on_idle([&screen] {
+            screen = kit::headless::dump();
+            kit::headless::push_key(0x011B);
+        });
+        EXPECT_EQ(runtime::run_form(form_default_window), -1);
+        kit::headless::on_idle({});
+        // The top border in code page 437: double lines around the title.
+        std::string expected(k.title);
+        for (char& ch : expected)
+            if (ch == '=')
+                ch = '\xCD';
+        EXPECT_NE(screen.find(expected), std::string::npos) << k.title;
+    }
+}
+
 TEST_F(Dialogs, DefaultFormDefinitionWordsAndFieldOptions)
 {
     store::Current& c = store::current();
