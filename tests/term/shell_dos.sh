@@ -6,6 +6,12 @@ home=$(mktemp -d)
 trap 'term_stop; rm -rf "$home"' EXIT
 
 key() { term_keys "$@"; sleep 0.3; }
+# past_about_box: a key ends the about box's wait at once (shell_start.sh
+# shows the box going by itself).
+past_about_box() {
+  term_wait " version 1.00a " 5 || fail "no about box"
+  key x
+}
 # back_from_child: the child has ended and the designer's desktop is shown
 # again (the menus closed after the item ran).
 back_from_child() {
@@ -31,7 +37,8 @@ CHILD
 chmod +x "$home/child"
 
 term_start 80 25 "KORVANE_HOME=$home COMSPEC=$home/child SHELL=/bin/false $KORVANE_BUILD/korvane"
-term_wait "cReate" 10 || fail "the Project menu did not come down"
+past_about_box
+term_wait "cReate" 5 || fail "the Project menu did not come down"
 key Escape
 key Right
 key Right
@@ -49,7 +56,8 @@ term_stop
 # SHELL serves when COMSPEC is not set.
 rm -f "$home/ran"
 term_start 80 25 "env -u COMSPEC KORVANE_HOME=$home SHELL=$home/child $KORVANE_BUILD/korvane"
-term_wait "cReate" 10 || fail "the Project menu did not come down"
+past_about_box
+term_wait "cReate" 5 || fail "the Project menu did not come down"
 key Escape
 for i in 1 2 3 4 5; do key Right; done
 key d
@@ -59,7 +67,8 @@ term_stop
 
 # Neither: the message, and the designer goes on.
 term_start 80 25 "env -u COMSPEC -u SHELL KORVANE_HOME=$home $KORVANE_BUILD/korvane"
-term_wait "cReate" 10 || fail "the Project menu did not come down"
+past_about_box
+term_wait "cReate" 5 || fail "the Project menu did not come down"
 key Escape
 for i in 1 2 3 4 5; do key Right; done
 key d

@@ -7,9 +7,16 @@ trap 'term_stop; rm -rf "$home"' EXIT
 mkdir "$home/proj"
 
 key() { term_keys "$@"; sleep 0.3; }
+# past_about_box: a key ends the about box's wait at once (shell_start.sh
+# shows the box going by itself).
+past_about_box() {
+  term_wait " version 1.00a " 5 || fail "no about box"
+  key x
+}
 
 term_start 80 25 "KORVANE_HOME=$home $KORVANE_BUILD/korvane"
-term_wait "cReate" 10 || fail "the Project menu did not come down"
+past_about_box
+term_wait "cReate" 5 || fail "the Project menu did not come down"
 
 # cReate a project (name, directory, database name; the defaults menu is
 # left with Esc and the changes saved), then Open it.
