@@ -117,6 +117,40 @@ TEST_F(MainLoop, PendingCommandRunsOnceAndIsCleared)
     EXPECT_EQ(store::current().pending_command, 0);
 }
 
+TEST_F(MainLoop, PendingCommandsSwitchTheScreenAndBringTheWindowForward)
+{
+    store::Current &state = store::current();
+    state.current_project = 0;
+    struct Case {
+        int command;
+        int rows;
+        bool mono;
+    };
+    const Case cases[] = {{24, 43, false}, {25, 50, false}, {23, 25, false},
+                          {26, 25, true},  {27, 25, false}};
+    for (const Case &c : cases) {
+        state.pending_command = c.command;
+        shell::run_pending_command();
+        EXPECT_EQ(state.pending_command, 0);
+        EXPECT_EQ(VidRows(), c.rows) << "command " << c.command;
+        EXPECT_EQ((VidFlags() & VID_MONO) == VID_MONO, c.mono) << "command " << c.command;
+    }
+    // 9: F4 is typed ahead, for the next turn of the loop.
+    state.pending_command = 9;
+    shell::run_pending_command();
+    EXPECT_EQ(KeyGet(), key_f4);
+    // 8: the property menu of the selection, here the "nothing selected" box.
+    bool told = false;
+    hl::on_idle([&told] {
+        told = find_row("No object is selected.  You") != -1;
+        hl::push_key(key_enter);
+        hl::on_idle({});
+    });
+    state.pending_command = 8;
+    shell::run_pending_command();
+    EXPECT_TRUE(told);
+}
+
 // An open stand-alone window object shown in a kit window.
 std::unique_ptr<store::WindowObject> shown_window(int top, int left, int bottom, int right,
                                                   int box)
