@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "headless.h"
@@ -83,6 +85,26 @@ TEST_F(Model, OpeningADirectoryWithoutDatabaseCreatesAnEmptyOne)
     EXPECT_EQ(store::current().database, -1);
     ASSERT_GE(store::open_object_database(project), 0);
     EXPECT_EQ(fs::file_size(dir / "DEMO.DDD"), 20u);
+}
+
+// A data file that is there but cannot be opened is not replaced by an
+// empty database (the engine creates no file over an existing one): what
+// it holds may still be saved from it.
+TEST_F(Model, ADamagedDatabaseIsLeftAsItIs)
+{
+    const std::string damaged = "not a data file at all";
+    {
+        std::ofstream out(dir / "DEMO.DDD", std::ios::binary);
+        out << damaged;
+    }
+    EXPECT_LT(store::open_object_database(project), 0);
+    EXPECT_LT(store::current().database, 0);
+    EXPECT_EQ(store::current().index, -1);
+    std::ifstream in(dir / "DEMO.DDD", std::ios::binary);
+    const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept, damaged);
+    EXPECT_FALSE(fs::exists(dir / "DEMO.III"));
+    EXPECT_EQ(store::build_stored_lists(), 0);
 }
 
 TEST_F(Model, StoredListsHoldEveryObjectInNameOrderAndNoSubRecords)
