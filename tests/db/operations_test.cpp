@@ -1,5 +1,6 @@
 // Error codes of the data file and index operations, key-ordered navigation
 // edge cases, and opening and creating a database with its indexes.
+#include <algorithm>
 #include <filesystem>
 
 #include "support.h"
@@ -219,6 +220,115 @@ TEST_F(OperationsTest, UpdateInPlaceRelocationAndItsErrors) {
   ASSERT_EQ(db::ix_find(file, index, key_of(1, "FORM", 0), buffer, deleted), 0);
   EXPECT_TRUE(deleted);
   EXPECT_EQ(db::db_update(file, index, object_record(1, "X", 0), old, true), db::err::relocated_deleted);
+}
+
+// Two indexes over one data file, in different orders: the object key, and
+// a 16-bit number in the record body with keep position 'n'. Each keeps its own
+// current key through the other's moves; adds, updates and the pack reach
+// both.
+TEST_F(OperationsTest, TwoIndexesKeepTheirOwnPositionsThroughAddsUpdatesAndPack) {
+  const db::KeyDescription by_number = {.types = {db::part_u16}, .offsets = {39}, .count = 1};
+  std::int16_t object = -1, number = -1;
+  const db::IndexDefinition defs[] = {
+      db::object_index_definition(object, "T.III"),
+      {.handle = &number, .file_name = "T.NUM", .order = 2, .keep_position = 'n', .key = &by_number}};
+  int file = db::db_create_set(dir, "T.DDD", -1, defs);
+  ASSERT_EQ(file, 0);
+  ASSERT_EQ(object, 0);
+  ASSERT_EQ(number, 1);
+  std::vector<Bytes> records;
+  for (std::uint32_t s = 0; s < 41; ++s) {
+    records.push_back(object_record(static_cast<std::int16_t>(50 + 10 * (s % 3)), "N" + std::to_string(s % 4), s, 128));
+    const std::uint16_t n = static_cast<std::uint16_t>(s * 7 % 41);
+    std::memcpy(records.back().data() + 39, &n, 2);
+    ASSERT_EQ(db::db_add(file, records.back()), 0);
+  }
+  auto object_less = [](const Bytes& a, const Bytes& b) {
+    return std::tuple(load<std::int16_t>(a, 0), std::string(reinterpret_cast<const char*>(a.data()) + 2),
+                      load<std::uint32_t>(a, 35)) <
+           std::tuple(load<std::int16_t>(b, 0), std::string(reinterpret_cast<const char*>(b.data()) + 2),
+                      load<std::uint32_t>(b, 35));
+  };
+  auto number_less = [](const Bytes& a, const Bytes& b) { return load<std::uint16_t>(a, 39) < load<std::uint16_t>(b, 39); };
+  Bytes buffer(128), old(128);
+  // Alternating steps on the two indexes: each walk follows its own order.
+  auto check_walks = [&](const std::vector<Bytes>& live) {
+    std::vector<Bytes> in_object = live, in_number = live;
+    std::sort(in_object.begin(), in_object.end(), object_less);
+    std::sort(in_number.begin(), in_number.end(), number_less);
+    ASSERT_EQ(db::rec_first(file, object, buffer), 0);
+    EXPECT_EQ(buffer, in_object[0]);
+    ASSERT_EQ(db::rec_first(file, number, buffer), 0);
+    EXPECT_EQ(buffer, in_number[0]);
+    for (std::size_t k = 1; k < live.size(); ++k) {
+      ASSERT_EQ(db::rec_next(file, object, buffer), 0);
+      ASSERT_EQ(buffer, in_object[k]) << "object order, step " << k;
+      ASSERT_EQ(db::rec_next(file, number, buffer), 0);
+      ASSERT_EQ(buffer, in_number[k]) << "number order, step " << k;
+    }
+    EXPECT_EQ(db::rec_next(file, object, buffer), db::err::past_end);
+    EXPECT_EQ(db::rec_next(file, number, buffer), db::err::past_end);
+    for (int ix : {object, number}) {
+      std::string problem;
+      EXPECT_EQ(db::ix_verify(file, ix, &problem), 0) << problem;
+    }
+  };
+  check_walks(records);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // A find on one index leaves the other where it stood.
+  ASSERT_EQ(db::rec_find(file, number, Bytes{std::byte{20}, {}}, buffer), 0);
+  ASSERT_EQ(db::rec_find(file, object, key_of(60, "N1", 0), buffer), db::err::key_not_found);
+  ASSERT_EQ(db::rec_find_ge(file, object, key_of(60, "N1", 0), buffer), 0);
+  const Bytes object_hit = buffer;
+  ASSERT_EQ(db::rec_next(file, number, buffer), 0);
+  EXPECT_EQ(load<std::uint16_t>(buffer, 39), 21u);
+  ASSERT_EQ(db::rec_prev(file, object, buffer), 0);
+  ASSERT_EQ(db::rec_next(file, object, buffer), 0);
+  EXPECT_EQ(buffer, object_hit);
+
+  // An update compares the keys of every index: a new number is a changed
+  // key although the object key stays the same.
+  ASSERT_EQ(db::rec_find(file, number, Bytes{std::byte{5}, {}}, buffer), 0);
+  Bytes renumbered = buffer;
+  renumbered[39] = std::byte{100};
+  EXPECT_EQ(db::db_update(file, number, renumbered, old, false), db::err::key_changed);
+  Bytes touched = buffer;
+  touched[60] = std::byte{1};
+  ASSERT_EQ(db::db_update(file, number, touched, old, false), 0);
+  auto at = std::find(records.begin(), records.end(), old);
+  ASSERT_NE(at, records.end());
+  *at = touched;
+
+  // Every third record in object order deleted through the object index,
+  // then a pack rebuilds both indexes.
+  std::vector<Bytes> live;
+  std::sort(records.begin(), records.end(), object_less);
+  ASSERT_EQ(db::rec_first(file, object, buffer), 0);
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    if (k % 3 == 0) {
+      ASSERT_EQ(db::db_delete(file, object), 0);
+    } else {
+      live.push_back(records[k]);
+    }
+    if (k + 1 < records.size()) {
+      ASSERT_EQ(db::rec_next(file, object, buffer), 0);
+    }
+  }
+  std::int32_t removed = 0;
+  ASSERT_EQ(db::db_pack(file, buffer, removed), 0);
+  EXPECT_EQ(removed, 14);
+  check_walks(live);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Both index files read back as the pack left them.
+  ASSERT_EQ(db::db_close(file), 0);
+  object = number = -1;
+  file = db::db_open_set(dir, "T.DDD", defs);
+  ASSERT_EQ(file, 0);
+  ASSERT_EQ(object, 0);
+  ASSERT_EQ(number, 1);
+  check_walks(live);
 }
 
 TEST_F(OperationsTest, OpenSetRecreatesAMissingIndexAndCreateSetCleansUp) {
