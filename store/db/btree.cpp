@@ -197,7 +197,7 @@ std::int16_t promote(Index& ix, std::int32_t left, std::vector<std::byte> separa
 std::int16_t descend(const Index& ix, Cursor& c, std::int32_t position, bool first) {
   const NodeShape& s = ix.shape;
   for (;;) {
-    if (position == -1) return err::node_read_seek;
+    if (position == -1) return err::child_missing;
     if (std::int16_t rc = load_node(ix, position, c.node)) return rc;
     c.node_position = position;
     const int n = s.count(c.node);

@@ -52,6 +52,16 @@ std::int16_t read_head(const DataFile& f, std::int32_t position, format::RecordH
   return 0;
 }
 
+// The record under the index's current key, for delete and update: its data
+// file, position, status and length.
+std::int16_t current_head(int file, int index, DataFile*& f, std::int32_t& position, format::RecordHead& head) {
+  Index* ix;
+  if (std::int16_t rc = open_index(file, index, f, ix)) return rc;
+  if (ix->cursor.current < 0) return err::no_current_key;
+  position = current_record(*ix);
+  return read_head(*f, position, head);
+}
+
 // Status, length and bytes of a record, written at `position`.
 std::int16_t write_record(int handle, std::int32_t position, std::byte status,
                           std::span<const std::byte> record) {
@@ -348,12 +358,9 @@ std::int16_t db_read_at(int file, std::int32_t position, std::span<std::byte> bu
 
 std::int16_t db_delete(int file, int index) {
   DataFile* f;
-  Index* ix;
-  if (std::int16_t rc = detail::open_index(file, index, f, ix)) return rc;
-  if (ix->cursor.current < 0) return err::no_current_key;
-  const std::int32_t position = detail::current_record(*ix);
+  std::int32_t position;
   format::RecordHead head{};
-  if (std::int16_t rc = detail::read_head(*f, position, head)) return rc;
+  if (std::int16_t rc = detail::current_head(file, index, f, position, head)) return rc;
   if (head.status == format::status_deleted) return err::already_deleted;
   const std::byte mark = format::status_deleted;
   if (std::int16_t rc = detail::write_bytes(f->handle, position, std::span(&mark, 1), err::record_seek,
@@ -366,12 +373,9 @@ std::int16_t db_delete(int file, int index) {
 std::int16_t db_update(int file, int index, std::span<const std::byte> record,
                        std::span<std::byte> old_buffer, bool relocate) {
   DataFile* f;
-  Index* ix;
-  if (std::int16_t rc = detail::open_index(file, index, f, ix)) return rc;
-  if (ix->cursor.current < 0) return err::no_current_key;
-  const std::int32_t position = detail::current_record(*ix);
+  std::int32_t position;
   format::RecordHead head{};
-  if (std::int16_t rc = detail::read_head(*f, position, head)) return rc;
+  if (std::int16_t rc = detail::current_head(file, index, f, position, head)) return rc;
   if (f->header.record_length != -1) {
     if (record.size() < static_cast<std::size_t>(f->header.record_length)) return err::length_differs;
     record = record.first(f->header.record_length);

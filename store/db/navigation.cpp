@@ -24,6 +24,14 @@ std::int16_t move_and_read(int file, int index, std::span<std::byte> buffer, boo
   return read_current(*f, *ix, buffer, deleted);
 }
 
+// Positions the index at the first key equal to or greater than the whole
+// packed `key` (or beyond its leaf's last key).
+std::int16_t search_whole_key(int file, int index, std::span<const std::byte> key, DataFile*& f, Index*& ix) {
+  if (std::int16_t rc = detail::open_index(file, index, f, ix)) return rc;
+  if (key.size() < static_cast<std::size_t>(ix->shape.key_length)) return err::key_not_found;
+  return detail::search(*ix, key, ix->header.part_count, 0);
+}
+
 // After landing on a deleted record, the next live one.
 std::int16_t skip_deleted(int file, int index, std::span<std::byte> buffer, std::int16_t rc, bool deleted) {
   if (rc || !deleted) return rc;
@@ -36,9 +44,7 @@ std::int16_t ix_find(int file, int index, std::span<const std::byte> key, std::s
                      bool& deleted) {
   DataFile* f;
   Index* ix;
-  if (std::int16_t rc = detail::open_index(file, index, f, ix)) return rc;
-  if (key.size() < static_cast<std::size_t>(ix->shape.key_length)) return err::key_not_found;
-  if (std::int16_t rc = detail::search(*ix, key, ix->header.part_count, 0)) return rc;
+  if (std::int16_t rc = search_whole_key(file, index, key, f, ix)) return rc;
   auto& c = ix->cursor;
   if (c.current >= ix->shape.count(c.node) ||
       detail::compare_keys(*ix, key, ix->shape.key(c.node, c.current), ix->header.part_count, 0) != 0) {
@@ -125,9 +131,7 @@ std::int16_t rec_find(int file, int index, std::span<const std::byte> key, std::
 std::int16_t rec_find_ge(int file, int index, std::span<const std::byte> key, std::span<std::byte> buffer) {
   DataFile* f;
   Index* ix;
-  if (std::int16_t rc = detail::open_index(file, index, f, ix)) return rc;
-  if (key.size() < static_cast<std::size_t>(ix->shape.key_length)) return err::key_not_found;
-  if (std::int16_t rc = detail::search(*ix, key, ix->header.part_count, 0)) return rc;
+  if (std::int16_t rc = search_whole_key(file, index, key, f, ix)) return rc;
   auto& c = ix->cursor;
   const int n = ix->shape.count(c.node);
   if (n == 0) {
