@@ -91,9 +91,9 @@ class DbTest : public ::testing::Test {
 };
 
 // Passes every call to the real file system, except that call number
-// `fail_at` (counting from 1, every kind of call) fails; a failing write
-// first writes half of its bytes, as a full disk would. With `fail_after`
-// set, every call from fail_at on fails.
+// `fail_at` (counting from 1, every call but exists, size and remove) fails;
+// a failing write first writes half of its bytes, as a full disk would. With
+// `fail_after` set, every call from fail_at on fails.
 class FaultyIo final : public db::FileIo {
  public:
   long calls = 0;
@@ -113,7 +113,11 @@ class FaultyIo final : public db::FileIo {
   }
   std::int64_t size(int h) override { return real().size(h); }
   bool sync(int h) override { return !hit() && real().sync(h); }
-  bool close(int h) override { return real().close(h); }
+  // A failing close still closes, so that no descriptor is left open.
+  bool close(int h) override {
+    bool fails = hit();
+    return real().close(h) && !fails;
+  }
   bool remove(const std::string& p) override { return real().remove(p); }
   bool rename(const std::string& a, const std::string& b) override {
     bool fails = hit();
