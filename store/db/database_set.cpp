@@ -15,6 +15,12 @@ std::string join(std::string_view directory, std::string_view name) {
   return path;
 }
 
+// ix_open's answers for a file that is not an index, or whose header or key
+// part descriptions are damaged.
+bool header_unusable(std::int16_t rc) {
+  return rc == err::bad_tag || rc == err::index_header_read || rc == err::part_read;
+}
+
 }  // namespace
 
 std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
@@ -25,8 +31,11 @@ std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
     const std::string path = join(directory, definition.file_name);
     std::int16_t rc = ix_open(file, path, definition.keep_position);
     // A data file without its index (a crash between creating the two, or a
-    // lost file) gets the index back, built from the data file.
-    if (rc == err::index_missing) {
+    // lost file), or with an index whose header no longer describes a key,
+    // gets the index back from its definition, built from the data file: the
+    // index holds nothing that the data file does not.
+    if (header_unusable(rc)) detail::io().remove(path);
+    if (rc == err::index_missing || header_unusable(rc)) {
       rc = ix_create(file, path, definition.order, definition.keep_position, *definition.key);
       if (rc < 0) {
         db_close(file);

@@ -17,7 +17,8 @@
 //    key per record with the right position and bytes) and rebuilds it from
 //    the data file when they are out of step, so that a record whose add
 //    completed is never lost to a crash between the data file and its index.
-//    db_open_set likewise recreates a missing index file from its definition.
+//    db_open_set likewise recreates, from its definition, an index file that
+//    is missing or whose header ix_open refuses.
 #pragma once
 
 #include <array>
@@ -197,7 +198,9 @@ std::int16_t rec_find_ge(int file, int index, std::span<const std::byte> key, st
 // A data file with its indexes: paths are directory + '/' + name ('/' is not
 // doubled when the directory ends with one). db_open_set stores each index
 // number, or the error of opening that index, into the handle; a missing
-// index file is recreated and filled from the data file. db_create_set
+// index file, or one that ix_open refuses for its tag, header or key part
+// descriptions, is recreated from its definition and filled from the data
+// file. db_create_set
 // returns the first error and then leaves nothing open.
 std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
                          std::span<const IndexDefinition> definitions);

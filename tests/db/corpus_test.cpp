@@ -1,7 +1,9 @@
 // Corrupted files. A table of damages to a valid object database, each
-// with what opening it must give: an error code for a damaged data file or
-// index header, or, for a damaged tree, an index rebuilt from the data file
-// that walks exactly the original records. Then every stored input of the
+// with what opening it must give: an error code for a damaged data file; for
+// a damaged index header, ix_open's error code, and for a damaged tree an
+// index that ix_open rebuilds from the data file. Whenever the data file
+// opens, db_open_set gives back an index (recreated from its definition when
+// ix_open refused it) that walks exactly the original records. Then every stored input of the
 // fuzz corpus (tests/db/corpus) is exercised. Setting KVDB_WRITE_CORPUS to a
 // directory writes the table's damaged files there as fuzz inputs.
 #include <filesystem>
@@ -24,7 +26,7 @@ struct Damage {
   const char* name;
   std::function<void(Bytes& data, Bytes& index)> apply;
   std::int16_t open_result;   // db_open_set: an error code, or `opens`
-  std::int16_t index_result;  // when it opens: the handle's error, or 0 for a rebuilt index
+  std::int16_t index_result;  // when it opens: ix_open's error, or 0 for an index it rebuilds
 };
 
 std::int32_t root_of(const Bytes& index) { return load<std::int32_t>(index, 12); }
@@ -128,11 +130,23 @@ TEST_F(CorpusTest, DamagedFilesGiveErrorsOrARebuiltIndex) {
       continue;
     }
     ASSERT_GE(file, 0);
+    ASSERT_EQ(db::db_close(file), 0);
+    // ix_open alone, on the damaged index again.
+    write_file(path("F.III"), i);
+    file = db::db_open(path("F.DDD"));
+    ASSERT_GE(file, 0);
+    std::int16_t opened = db::ix_open(file, path("F.III"), 'y');
     if (damage.index_result != 0) {
-      EXPECT_EQ(handle, damage.index_result);
-      EXPECT_EQ(db::db_close(file), 0);
-      continue;
+      EXPECT_EQ(opened, damage.index_result);
+    } else {
+      EXPECT_EQ(opened, 0);
     }
+    ASSERT_EQ(db::db_close(file), 0);
+    // db_open_set on the damaged index gives the records back.
+    write_file(path("F.III"), i);
+    handle = -1;
+    file = db::db_open_set(dir, "F.DDD", std::span(&def, 1));
+    ASSERT_GE(file, 0);
     ASSERT_GE(handle, 0);
     std::string problem;
     EXPECT_EQ(db::ix_verify(file, handle, &problem), 0) << problem;
