@@ -142,6 +142,11 @@ TEST_F(CorpusTest, DamagedFilesGiveErrorsOrARebuiltIndex) {
       EXPECT_EQ(opened, 0);
     }
     ASSERT_EQ(db::db_close(file), 0);
+    // A damaged tree is found and rebuilt: built from the data file in file
+    // order, it is again the very index that the adds wrote.
+    if (damage.index_result == 0 && d == data) {
+      EXPECT_EQ(read_file(path("F.III")), index);
+    }
     // db_open_set on the damaged index gives the records back.
     write_file(path("F.III"), i);
     handle = -1;
