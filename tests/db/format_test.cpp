@@ -148,6 +148,39 @@ TEST_F(FormatTest, EleventhKeySplitsTheRootLeafAndWritesABranchAfterTheNewLeaf) 
   EXPECT_EQ(read_file(path(index_name)), expected);
 }
 
+// Ascending keys split a leaf every sixth key; the ninth leaf split gives
+// the root branch its ninth separator, and it splits: the old root keeps the
+// first five separators and no right child, a new branch takes the other four
+// with the right child, and a new root over the two follows it in the file.
+TEST_F(FormatTest, NinthLeafSplitSplitsTheRootBranchFiveAndFour) {
+  std::int16_t index = -1;
+  int file = create_object_db(index);
+  std::vector<Bytes> keys;
+  for (std::uint32_t s = 1; s <= 59; ++s) {
+    ASSERT_EQ(db::db_add(file, object_record(60, "K", s, 128)), 0);
+    keys.push_back(key_of(60, "K", s));
+  }
+  ASSERT_EQ(db::db_close(file), 0);
+  auto at = [](int k) { return 20 + k * 131; };  // position of the record of keys[k]
+  auto node_at = [](int n) { return 36 + n * 553; };
+  // Leaves in key order: nodes 0, 1, 3..10 (node 2 became the first root);
+  // six keys each, five in the last.
+  const int leaf_nodes[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::vector<Bytes> nodes(13);
+  for (int l = 0; l < 10; ++l) {
+    std::vector<Entry> entries;
+    for (int k = 6 * l; k < std::min(6 * l + 6, 59); ++k) entries.push_back({at(k), keys[k], at(k)});
+    nodes[leaf_nodes[l]] = object_node('l', static_cast<int>(entries.size()), entries);
+  }
+  auto separator = [&](int l) { return Entry{node_at(leaf_nodes[l]), keys[6 * l + 5], at(6 * l + 5)}; };
+  nodes[2] = object_node('b', 5, {separator(0), separator(1), separator(2), separator(3), separator(4)});
+  nodes[11] = object_node('b', 4, {separator(5), separator(6), separator(7), separator(8), {node_at(10), {}, 0}});
+  nodes[12] = object_node('b', 1, {{node_at(2), keys[29], at(29)}, {node_at(11), {}, 0}});
+  Bytes expected = object_index_header(12, node_at(12));
+  for (const auto& n : nodes) expected.insert(expected.end(), n.begin(), n.end());
+  EXPECT_EQ(read_file(path(index_name)), expected);
+}
+
 TEST_F(FormatTest, PackWithNothingDeletedChangesNothing) {
   std::int16_t index = -1;
   int file = create_object_db(index);
