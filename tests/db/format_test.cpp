@@ -69,7 +69,24 @@ Bytes concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-using FormatTest = DbTest;
+class FormatTest : public DbTest {
+ protected:
+  // An object database of `count` 128-byte records with ascending keys
+  // (60, "K", 1..count), closed; their keys in order.
+  std::vector<Bytes> add_ascending(std::uint32_t count) {
+    std::int16_t index = -1;
+    int file = create_object_db(index);
+    std::vector<Bytes> keys;
+    for (std::uint32_t s = 1; s <= count; ++s) {
+      EXPECT_EQ(db::db_add(file, object_record(60, "K", s, 128)), 0);
+      keys.push_back(key_of(60, "K", s));
+    }
+    EXPECT_EQ(db::db_close(file), 0);
+    return keys;
+  }
+  // Position of the record of the k-th of those keys (from 0).
+  static std::int32_t ascending_at(int k) { return 20 + k * 131; }
+};
 
 TEST_F(FormatTest, FreshFilesAreTwentyBytesAndHeaderPlusOneEmptyLeaf) {
   std::int16_t index = -1;
@@ -129,15 +146,8 @@ TEST_F(FormatTest, DeleteChangesOneStatusByteAndTheDeletedCount) {
 }
 
 TEST_F(FormatTest, EleventhKeySplitsTheRootLeafAndWritesABranchAfterTheNewLeaf) {
-  std::int16_t index = -1;
-  int file = create_object_db(index);
-  std::vector<Bytes> keys;
-  for (std::uint32_t s = 1; s <= 11; ++s) {
-    ASSERT_EQ(db::db_add(file, object_record(60, "K", s, 128)), 0);
-    keys.push_back(key_of(60, "K", s));
-  }
-  ASSERT_EQ(db::db_close(file), 0);
-  auto at = [](int k) { return 20 + k * 131; };  // position of the k-th record (from 0)
+  const std::vector<Bytes> keys = add_ascending(11);
+  const auto at = ascending_at;
   std::vector<Entry> left, right;
   for (int k = 0; k < 6; ++k) left.push_back({at(k), keys[k], at(k)});
   for (int k = 6; k < 11; ++k) right.push_back({at(k), keys[k], at(k)});
@@ -153,15 +163,8 @@ TEST_F(FormatTest, EleventhKeySplitsTheRootLeafAndWritesABranchAfterTheNewLeaf) 
 // first five separators and no right child, a new branch takes the other four
 // with the right child, and a new root over the two follows it in the file.
 TEST_F(FormatTest, NinthLeafSplitSplitsTheRootBranchFiveAndFour) {
-  std::int16_t index = -1;
-  int file = create_object_db(index);
-  std::vector<Bytes> keys;
-  for (std::uint32_t s = 1; s <= 59; ++s) {
-    ASSERT_EQ(db::db_add(file, object_record(60, "K", s, 128)), 0);
-    keys.push_back(key_of(60, "K", s));
-  }
-  ASSERT_EQ(db::db_close(file), 0);
-  auto at = [](int k) { return 20 + k * 131; };  // position of the record of keys[k]
+  const std::vector<Bytes> keys = add_ascending(59);
+  const auto at = ascending_at;
   auto node_at = [](int n) { return 36 + n * 553; };
   // Leaves in key order: nodes 0, 1, 3..10 (node 2 became the first root);
   // six keys each, five in the last.
