@@ -1,0 +1,35 @@
+# shell_help.sh - the designer's help on a real terminal: with KORVANE.HLP
+# in its program directory, F1 on "Open" of the Project menu shows that
+# item's help window; any key closes it and the menu is there again.  Back
+# in the main loop, F1 shows the keys of the design screen.
+. "$(dirname "$0")/lib.sh"
+home=$(mktemp -d)
+trap 'term_stop; rm -rf "$home"' EXIT
+cp "$KORVANE_BUILD/KORVANE.HLP" "$home/" || fail "no KORVANE.HLP next to korvane"
+
+key() { term_keys "$@"; sleep 0.3; }
+
+term_start 80 25 "KORVANE_HOME=$home $KORVANE_BUILD/korvane"
+term_wait "cReate" 10 || fail "the Project menu did not come down"
+# The bar (white on red) down to "Open", row 6 of the screen.
+for i in 1 2 3 4 5 6; do
+  [ "$(term_cell 6 4)" = "p 97 41" ] && break
+  key Down
+done
+[ "$(term_cell 6 4)" = "p 97 41" ] || fail "the bar did not reach Open"
+key F1
+term_wait "Opens a project: choose it from the list with the" 5 || fail "no help for Open"
+term_screen | grep -qF "Only one project can be open: close it first." || fail "help text cut short"
+term_screen | grep -F " Open " | grep -qF "═" || fail "no title on the help window's border"
+key Escape
+term_screen | grep -qF "Opens a project" && fail "the help window stayed"
+term_screen | grep -qF "cReate" || fail "the Project menu went away with the help"
+key Escape
+key Escape
+term_screen | grep -qF "cReate" && fail "the Project menu is still open"
+key F1
+term_wait "Keys of the design screen:" 5 || fail "no help in the main loop"
+term_screen | grep -F " KORVANE " | grep -qF "═" || fail "no title on the main loop's help"
+key Escape
+term_screen | grep -qF "Keys of the design screen:" && fail "the main loop's help stayed"
+echo "shell_help: ok"
