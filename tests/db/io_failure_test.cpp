@@ -3,7 +3,8 @@
 // that come back must be exactly the operation's codes for its seeks,
 // reads, writes, creates, opens and closes, and a create that fails leaves
 // no file behind. Opening an index whose tree cannot be read rebuilds it
-// from the data file instead.
+// from the data file instead. A pack does not check its closes of the files
+// it has replaced.
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -22,6 +23,7 @@ struct IoCase {
   std::set<std::int16_t> codes;         // every code that a failing call gives
   const char* must_not_exist = nullptr; // a file that no failure leaves behind
   bool may_rebuild = false;             // a failing read of the tree rebuilds it instead
+  bool closes_count = true;             // false: its closes are of files it is done with
 };
 
 TEST_F(IoFailureTest, EveryFailingCallGivesItsOwnCode) {
@@ -84,6 +86,18 @@ TEST_F(IoFailureTest, EveryFailingCallGivesItsOwnCode) {
        .run = [&] { return db::ix_create(file, path("I"), 5, 'y', db::object_key_description); },
        .codes = {index_create_failed, index_header_seek, index_header_write, part_write, node_seek, node_write},
        .must_not_exist = "I"},
+      {.what = "pack",
+       .setup = [&] { with_records(12)(); ASSERT_EQ(db::db_delete(file, index), 0); },
+       .run = [&] {
+         std::int32_t removed = 0;
+         return db::db_pack(file, buffer, removed);
+       },
+       // Its new files: create, tag, header, records, part descriptions,
+       // nodes; the flushes and renames give -96.
+       .codes = {create_failed, tag_seek, tag_write, header_seek, header_write, record_head_seek, record_read,
+                 record_seek, record_write, index_create_failed, index_header_seek, index_header_write, part_write,
+                 node_seek, node_write, node_read_seek, node_read, replace_failed},
+       .closes_count = false},
       {.what = "close, after an add changed the index",
        .setup = [&] { with_records(1)(); },
        .run = [&] { return db::db_close(file); },
@@ -102,6 +116,7 @@ TEST_F(IoFailureTest, EveryFailingCallGivesItsOwnCode) {
       ASSERT_FALSE(HasFatalFailure());
       FaultyIo faulty;
       faulty.fail_at = k;
+      faulty.closes_count = c.closes_count;
       db::set_file_io(&faulty);
       const std::int16_t rc = c.run();
       db::set_file_io(nullptr);

@@ -99,6 +99,7 @@ class FaultyIo final : public db::FileIo {
   long calls = 0;
   long fail_at = -1;
   bool fail_after = false;
+  bool closes_count = true;        // false: closes are neither counted nor failed
   std::vector<long> rename_calls;  // call numbers of the renames seen
 
   int create(const std::string& p) override { return hit() ? -1 : real().create(p); }
@@ -115,7 +116,7 @@ class FaultyIo final : public db::FileIo {
   bool sync(int h) override { return !hit() && real().sync(h); }
   // A failing close still closes, so that no descriptor is left open.
   bool close(int h) override {
-    bool fails = hit();
+    bool fails = closes_count && hit();
     return real().close(h) && !fails;
   }
   bool remove(const std::string& p) override { return real().remove(p); }
