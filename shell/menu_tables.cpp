@@ -279,7 +279,8 @@ const MENU_ITEM menu_item[menu_item_rows] = {
     // Menu 5, oBject.
     /* 60 */ {.row = 0, .quick_char = 'S', .help = 30, .item_flags = ITM_ALL, .text = "Save",
               .select_fn = tag_command},
-    /* 61 */ {.row = 1, .quick_char = 'D', .submenu = 10, .help = 21, .text = "Delete",
+    // Help 31: the oBject items run 30..35 (21 is Modify's "Form").
+    /* 61 */ {.row = 1, .quick_char = 'D', .submenu = 10, .help = 31, .text = "Delete",
               .before_fn = object_delete_before},
     /* 62 */ {.row = 2, .quick_char = 'C', .help = 32, .item_flags = ITM_ALL, .text = "Close",
               .select_fn = tag_command},
