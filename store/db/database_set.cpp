@@ -34,8 +34,8 @@ std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
     // lost file), or with an index whose header no longer describes a key,
     // gets the index back from its definition, built from the data file: the
     // index holds nothing that the data file does not.
-    if (header_unusable(rc)) detail::io().remove(path);
-    if (rc == err::index_missing || header_unusable(rc)) {
+    if (definition.key && (rc == err::index_missing || header_unusable(rc))) {
+      if (rc != err::index_missing) detail::io().remove(path);
       rc = ix_create(file, path, definition.order, definition.keep_position, *definition.key);
       if (rc < 0) {
         db_close(file);
@@ -52,8 +52,9 @@ std::int16_t db_create_set(std::string_view directory, std::string_view data_nam
   std::int16_t file = db_create(join(directory, data_name), record_length);
   if (file < 0) return file;
   for (const auto& definition : definitions) {
-    std::int16_t rc = ix_create(file, join(directory, definition.file_name), definition.order,
-                                definition.keep_position, *definition.key);
+    std::int16_t rc = definition.key ? ix_create(file, join(directory, definition.file_name), definition.order,
+                                                 definition.keep_position, *definition.key)
+                                     : err::bad_part_count;  // no key description: no parts
     if (rc < 0) {
       db_close(file);
       return rc;

@@ -361,6 +361,12 @@ TEST_F(OperationsTest, OpenSetRecreatesAMissingIndexAndCreateSetCleansUp) {
   const db::IndexDefinition again = db::object_index_definition(index, index_name);
   EXPECT_EQ(db::db_open_set(dir + "/", data_name, std::span(&again, 1)), 0);
   EXPECT_EQ(index, 0);
+  // A definition without a key description can open an index but not make one.
+  std::int16_t keyless = 0;
+  const db::IndexDefinition open_only = {.handle = &keyless, .file_name = "NONE.III", .order = 5, .key = nullptr};
+  EXPECT_EQ(db::db_open_set(dir, "E0", std::span(&open_only, 1)), 1);
+  EXPECT_EQ(keyless, db::err::index_missing);
+  EXPECT_EQ(db::db_create_set(dir, "NEW2.DDD", -1, std::span(&open_only, 1)), db::err::bad_part_count);
 }
 
 }  // namespace
