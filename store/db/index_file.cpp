@@ -7,7 +7,8 @@
 // pack interrupted between the data file and its index breaks this; ix_open
 // then rebuilds the tree from the data file in place. Only a header that
 // does not describe a valid key (tag, geometry, part descriptions) is refused,
-// because then there is nothing to rebuild with.
+// because ix_open then has nothing to rebuild with; db_open_set, which has
+// the index's definition, recreates such an index.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
