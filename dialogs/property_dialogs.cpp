@@ -63,14 +63,17 @@ void mark_changed(std::uint16_t bits)
         current().window->changed |= bits;
 }
 
-// Stores value into target, marking the window changed when it differs.
+// Answers value in the member's type, marking the window changed when it
+// differs from the member's value; the caller stores it.  Members of the
+// packed records may lie at odd addresses, so they are passed by value and
+// assigned, never bound to a reference.
 template <class T, class V>
-void store_changed(T& target, V value, std::uint16_t bits)
+T changed_value(T current_value, V value, std::uint16_t bits)
 {
-    if (target != static_cast<T>(value)) {
-        target = static_cast<T>(value);
+    const T now = static_cast<T>(value);
+    if (now != current_value)
         mark_changed(bits);
-    }
+    return now;
 }
 
 // Texts that differ only in trailing blanks are the same value (a stored
@@ -118,8 +121,8 @@ void unload_window_colour(int result)
     if (result == esc_result || !w)
         return;
     FieldTexts t;
-    store_changed(w->window_attr, t.colour(0, true), store::changed_window);
-    store_changed(w->shadow_attr, t.yes(3) ? t.colour(4, true) : -1, store::changed_window);
+    w->window_attr = changed_value(w->window_attr, t.colour(0, true), store::changed_window);
+    w->shadow_attr = changed_value(w->shadow_attr, t.yes(3) ? t.colour(4, true) : -1, store::changed_window);
 }
 
 // ---- " Window Border " ------------------------------------------------------
@@ -142,9 +145,9 @@ void unload_window_border(int result)
     FieldTexts t;
     // The exploding bit of a menu window survives a change of line style.
     const int type = t.exact(0, names::border_types);
-    store_changed(w->box_type, type < 0 ? type : (w->box_type & BOX_EXP) | type,
-                  store::changed_window);
-    store_changed(w->border_attr, t.colour(1, true), store::changed_window);
+    w->box_type = changed_value(w->box_type, type < 0 ? type : (w->box_type & BOX_EXP) | type,
+                                store::changed_window);
+    w->border_attr = changed_value(w->border_attr, t.colour(1, true), store::changed_window);
 }
 
 // ---- " Window Open Function " -----------------------------------------------
@@ -184,8 +187,8 @@ void unload_window_title(int result)
         return;
     FieldTexts t;
     store_text_changed(w->title, t.text(0), store::changed_window);
-    store_changed(w->title_attr, t.colour(1, false), store::changed_window);
-    store_changed(w->title_pos, t.exact(3, names::title_positions) + 1, store::changed_window);
+    w->title_attr = changed_value(w->title_attr, t.colour(1, false), store::changed_window);
+    w->title_pos = changed_value(w->title_pos, t.exact(3, names::title_positions) + 1, store::changed_window);
 }
 
 // ---- " Function Keys " ------------------------------------------------------
@@ -239,7 +242,7 @@ void unload_string_colour(int result)
     store::StringRecord* s = current().string;
     if (result == esc_result || !s)
         return;
-    store_changed(s->attr, FieldTexts().colour(0, true), store::changed_strings);
+    s->attr = changed_value(s->attr, FieldTexts().colour(0, true), store::changed_strings);
 }
 
 // ---- " Object Name " / " New Object Name " ----------------------------------

@@ -133,6 +133,8 @@ int run_form(int index)
 
 int current_field_index()
 {
+    if (current_form < 0)
+        return -1;  // no form is running: no field has the cursor
     return FldCur() - tables().form[current_form].first_field;
 }
 

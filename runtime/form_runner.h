@@ -19,7 +19,8 @@ extern int current_form;
 // definition it refused.
 int run_form(int index);
 
-// Position, within the running form, of the field that has the cursor.
+// Position, within the running form, of the field that has the cursor; -1
+// when no form is running.
 int current_field_index();
 
 // Buffer of field `position` of a running form; nullptr when the form is

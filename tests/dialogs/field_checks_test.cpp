@@ -281,8 +281,8 @@ TEST_F(Checks, AddShadowNoEndsTheColourDialogWithItsChanges)
     EXPECT_NE(runtime::run_form(form_window_colour), -1);
     const std::vector<int> visited = t.fields;
     EXPECT_TRUE(t.keys.empty());
-    EXPECT_EQ(window.record->window_attr, 0x1F);
-    EXPECT_EQ(window.record->shadow_attr, -1);
+    EXPECT_EQ(+window.record->window_attr, 0x1F);
+    EXPECT_EQ(+window.record->shadow_attr, -1);
     EXPECT_EQ(window.changed, store::changed_window);
     ASSERT_FALSE(visited.empty());
     EXPECT_EQ(visited.back(), 3) << "the shadow colour fields were never entered";

@@ -84,10 +84,10 @@ TEST_F(Dialogs, WindowColourStoresBackAndMarksOnlyChanges)
         f.set(1, "_RED");
         f.set(2, "Y");
         f.unload(-1);
-        EXPECT_EQ(w().window_attr, 0x1E) << "Esc stores nothing";
+        EXPECT_EQ(+w().window_attr, 0x1E) << "Esc stores nothing";
         f.unload(3);
-        EXPECT_EQ(w().window_attr, 0x80 | 0x40 | 0x0B);
-        EXPECT_EQ(w().shadow_attr, 8);
+        EXPECT_EQ(+w().window_attr, 0x80 | 0x40 | 0x0B);
+        EXPECT_EQ(+w().shadow_attr, 8);
         EXPECT_EQ(changed(), store::changed_window);
     }
     {
@@ -96,7 +96,7 @@ TEST_F(Dialogs, WindowColourStoresBackAndMarksOnlyChanges)
         f.load();
         f.set(3, "N");
         f.unload(3);
-        EXPECT_EQ(w().shadow_attr, -1);
+        EXPECT_EQ(+w().shadow_attr, -1);
     }
     {
         // N again on a window without a shadow changes nothing.
@@ -105,7 +105,7 @@ TEST_F(Dialogs, WindowColourStoresBackAndMarksOnlyChanges)
         f.load();
         EXPECT_EQ(f.text(3), "N");
         f.unload(3);
-        EXPECT_EQ(w().shadow_attr, -1);
+        EXPECT_EQ(+w().shadow_attr, -1);
         EXPECT_EQ(changed(), 0);
     }
     {
@@ -116,7 +116,7 @@ TEST_F(Dialogs, WindowColourStoresBackAndMarksOnlyChanges)
         f.set(5, "_BLACK");
         f.set(6, "N");
         f.unload(3);
-        EXPECT_EQ(w().shadow_attr, 0x00);
+        EXPECT_EQ(+w().shadow_attr, 0x00);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(Dialogs, BorderTitleAndOpenFunction)
         EXPECT_EQ(texts(f, 0, 4), (Texts{"BOX_HVY", "WHITE", "_RED", "N"}));
         f.set(0, "BOX_SNG");
         f.unload(1);
-        EXPECT_EQ(w().box_type, BOX_EXP | BOX_SNG) << "the exploding bit stays";
+        EXPECT_EQ(+w().box_type, BOX_EXP | BOX_SNG) << "the exploding bit stays";
         EXPECT_EQ(changed(), store::changed_window);
     }
     const char* positions[] = {"TTL_LFT", "TTL_CNT", "TTL_RGT"};
@@ -143,9 +143,9 @@ TEST_F(Dialogs, BorderTitleAndOpenFunction)
         EXPECT_EQ(texts(f, 0, 4), (Texts{" Sales", "YELLOW", "_BLUE", positions[pos - 1]}));
         f.set(3, positions[3 - pos]);
         f.unload(1);
-        EXPECT_EQ(w().title_pos, 4 - pos);
+        EXPECT_EQ(+w().title_pos, 4 - pos);
         EXPECT_STREQ(w().title, " Sales ") << "a title that differs only in trailing blanks stays";
-        EXPECT_EQ(w().title_attr, 0x1E);
+        EXPECT_EQ(+w().title_attr, 0x1E);
     }
     {
         RunningForm f(form_window_title);
@@ -184,10 +184,10 @@ TEST_F(Dialogs, FunctionKeysAddANewBindingOrEditTheChosenOne)
     store::FuncKeyRecord& k = **window->func_keys.at(0);
     EXPECT_EQ(k.key.type, store::type_func_key);
     EXPECT_EQ(std::string(k.key.owner, 7), "MAINWIN");
-    EXPECT_EQ(k.key.sequence, 7u);
+    EXPECT_EQ(+k.key.sequence, 7u);
     EXPECT_EQ(w().next_key, 8u);
-    EXPECT_EQ(k.key_code, 0x3C00);
-    EXPECT_EQ(k.pass_key, 0);
+    EXPECT_EQ(+k.key_code, 0x3C00);
+    EXPECT_EQ(+k.pass_key, 0);
     EXPECT_EQ(std::string(k.function).substr(0, 9), "pick_item");
     EXPECT_EQ(changed(), store::changed_func_keys);
     {
@@ -200,8 +200,8 @@ TEST_F(Dialogs, FunctionKeysAddANewBindingOrEditTheChosenOne)
         f.unload(1);
     }
     ASSERT_EQ(window->func_keys.size(), 1u);
-    EXPECT_EQ(k.pass_key, 0x1C0D);
-    EXPECT_EQ(k.key.sequence, 7u);
+    EXPECT_EQ(+k.pass_key, 0x1C0D);
+    EXPECT_EQ(+k.key.sequence, 7u);
     EXPECT_EQ(w().next_key, 8u);
 }
 
@@ -216,7 +216,7 @@ TEST_F(Dialogs, StringColourAndObjectNames)
         EXPECT_EQ(texts(f, 0, 3), (Texts{"WHITE", "_GREEN", "N"}));
         f.set(2, "Y");
         f.unload(0);
-        EXPECT_EQ(s.attr, 0xAF);
+        EXPECT_EQ(+s.attr, 0xAF);
         EXPECT_EQ(changed(), store::changed_strings);
     }
     {
@@ -307,12 +307,12 @@ TEST_F(Dialogs, FormInformationModesNumbersAndOptions)
         f.set(9, "32000");
         f.set(11, "9999");
         f.unload(1);
-        EXPECT_EQ(r.input_mode, (mode + 1) % 3);
+        EXPECT_EQ(+r.input_mode, (mode + 1) % 3);
         EXPECT_EQ(r.global_updown, 1);
-        EXPECT_EQ(r.first_tag, 32000);
-        EXPECT_EQ(r.help, 9999);
-        EXPECT_EQ(r.input_attr, 0x70);
-        EXPECT_EQ(r.disable_attr, 0x17);
+        EXPECT_EQ(+r.first_tag, 32000);
+        EXPECT_EQ(+r.help, 9999);
+        EXPECT_EQ(+r.input_attr, 0x70);
+        EXPECT_EQ(+r.disable_attr, 0x17);
     }
 }
 
@@ -334,7 +334,7 @@ TEST_F(Dialogs, FieldInformationProposesANameAndRebuildsTheOptionBits)
         f.unload(1);
         EXPECT_EQ(std::string(r.name), "field12" + std::string(25, ' '));
         EXPECT_STREQ(r.picture, "999");
-        EXPECT_EQ(r.options, 0u) << "the defaults: echo and autowrap on";
+        EXPECT_EQ(+r.options, 0u) << "the defaults: echo and autowrap on";
     }
     struct Case {
         std::uint32_t options;
@@ -361,8 +361,8 @@ TEST_F(Dialogs, FieldInformationProposesANameAndRebuildsTheOptionBits)
         EXPECT_EQ(texts(f, 12, 3), c.right) << std::hex << c.options;
         r.options = 0xFFFFFFFF;
         f.unload(1);
-        EXPECT_EQ(r.options, c.options);
-        EXPECT_EQ(r.hot_key, 0x1E00);
+        EXPECT_EQ(+r.options, c.options);
+        EXPECT_EQ(+r.hot_key, 0x1E00);
     }
 }
 
@@ -389,10 +389,10 @@ TEST_F(Dialogs, MenuInformationOptionsAndColours)
     f.set(3, "N");
     m.options = 0x7F;
     f.unload(1);
-    EXPECT_EQ(m.menu_type, 1);
-    EXPECT_EQ(m.options, 0x20) << "other option bits are cleared";
-    EXPECT_EQ(m.text_attr, 0x9E);
-    EXPECT_EQ(m.bar_attr, 0x70);
+    EXPECT_EQ(+m.menu_type, 1);
+    EXPECT_EQ(+m.options, 0x20) << "other option bits are cleared";
+    EXPECT_EQ(+m.text_attr, 0x9E);
+    EXPECT_EQ(+m.bar_attr, 0x70);
 }
 
 TEST_F(Dialogs, ItemInformationSelectableAndCloseBits)

@@ -123,7 +123,7 @@ TEST_F(Model, StoredListsHoldEveryObjectInNameOrderAndNoSubRecords)
     EXPECT_EQ(names_of(c.stored_forms), "ENTRY,");
     EXPECT_EQ(names_of(c.stored_menus), "MAIN,");
     EXPECT_EQ(c.stored_forms.at(0)->get()->type, store::type_form);
-    EXPECT_EQ(c.stored_forms.at(0)->get()->sequence, 0u);
+    EXPECT_EQ(+c.stored_forms.at(0)->get()->sequence, 0u);
 
     // A stored name is taken whatever list holds it; case matters.
     EXPECT_EQ(store::stored_name("MAIN"), 1);
