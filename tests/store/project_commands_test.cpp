@@ -42,6 +42,10 @@ protected:
         fs::remove_all(home);
         fs::create_directories(home / "proj");
         store::current().program_directory = home.string();
+        // The directory hint (F2) offers the current directory: every test
+        // works inside its own temporary one and leaves nothing behind.
+        here = fs::current_path();
+        fs::current_path(home / "proj");
         hl::on_idle([this] {
             screens.push_back(hl::dump());
             if (!keys.empty()) {
@@ -55,6 +59,7 @@ protected:
         hl::on_idle({});
         store::project_close_command();
         hl::stop();
+        fs::current_path(here);
         fs::remove_all(home);
     }
 
@@ -97,6 +102,7 @@ protected:
     }
 
     fs::path home;
+    fs::path here;  // the directory the test started in
     std::deque<int> keys;
     std::vector<std::string> screens;
 };
@@ -105,10 +111,7 @@ protected:
 
 TEST_F(Commands, CreateAsksBeforeSavingAndWritesTheList)
 {
-    const std::string here = fs::current_path().string();
-    fs::current_path(home / "proj");
     create("Demo", "DEMO");
-    fs::current_path(here);
     EXPECT_TRUE(seen("Press F2 to use current directory"));
     EXPECT_TRUE(seen("Save changes to project defaults?"));
     ASSERT_EQ(store::current().project_count, 1);
@@ -193,10 +196,7 @@ TEST_F(Commands, TheOpenProjectIsFollowedThroughSortingModifyAndDelete)
 // objects cannot be loaded or saved.
 TEST_F(Commands, AProjectWhoseDatabaseCannotBeMadeOpensWithAMessage)
 {
-    const std::string here = fs::current_path().string();
-    fs::current_path(home / "proj");
     create("Demo", "DEMO");
-    fs::current_path(here);
     fs::remove_all(home / "proj");
     keys = {key_enter, 'x'};  // the chooser, then the message box
     store::project_open_command();
