@@ -16,13 +16,11 @@
 #include "runtime/form_runner.h"
 #include "runtime/object_list.h"
 #include "runtime/window_opener.h"
+#include "krvnkeys.def"
 
 namespace dialogs {
 
 namespace {
-
-constexpr int key_enter = 0x1C0D;
-constexpr int key_f2 = 0x3C00;
 
 // Steps shared by every list: the prompt on the bottom row until one key
 // comes.  Answers true for F2; any other key goes back to the form.
@@ -32,7 +30,7 @@ bool prompt_for_f2()
     Wprts(0, 1, 0x5F, "Press F2 for choice list.");
     const int key = KeyGet();
     Wclose();
-    if (key == key_f2)
+    if (key == KEY_F2)
         return true;
     KeyPut(key);
     return false;
@@ -124,7 +122,7 @@ void fill_character_choice()
         return;
     field.buffer[0] = fills[chosen];
     FldUpd(FldCur());
-    KeyPut(key_enter);
+    KeyPut(KEY_ENTER);
 }
 
 }  // namespace dialogs

@@ -17,6 +17,7 @@
 #include "store/current.h"
 #include "store/project_list.h"
 #include "store/project_model.h"
+#include "krvnkeys.def"
 
 namespace dialogs {
 
@@ -26,8 +27,6 @@ constexpr int accept = 0;
 constexpr int refuse = 1;
 
 int answer(bool ok) { return ok ? accept : refuse; }
-
-constexpr int key_ctrl_enter = 0x1C0A;
 
 }  // namespace
 
@@ -184,7 +183,7 @@ int valid_select_character(char* text)
 int add_shadow_answer(char* text)
 {
     if (text[0] == 'N')
-        KeyPut(key_ctrl_enter);
+        KeyPut(CTRL_ENTER);
     return accept;
 }
 

@@ -17,20 +17,17 @@
 #include "shell/screen.h"
 #include "shell/utility.h"
 #include "store/current.h"
+#include "krvnkeys.def"
 
 namespace shell {
 
 namespace {
 
-constexpr int key_slash = 0x352F;
-constexpr int key_alt_p = 0x1900;
-constexpr int key_f4 = 0x3E00;
-
 // ---- key table ----------------------------------------------------------
 
 void type_menu_ahead(int menu_key)
 {
-    KeyPut(key_slash);
+    KeyPut(KEY_SLASH);
     KeyPut(menu_key);
 }
 
@@ -47,8 +44,8 @@ struct KeyAction {
 };
 
 const KeyAction key_table[] = {
-    {.key = key_slash, .mouse_only = false, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
-    {.key = key_alt_p, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x1970); }},
+    {.key = KEY_SLASH, .mouse_only = false, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
+    {.key = ALT_P, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x1970); }},
     {.key = 0x2E00, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x2E63); }},
     {.key = 0x3200, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x326D); }},
     {.key = 0x1800, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x186F); }},
@@ -57,7 +54,7 @@ const KeyAction key_table[] = {
     {.key = 0x1000, .mouse_only = false, .run = [](LoopCursor &) { exit_command(); }},
     {.key = 0x011B, .mouse_only = true, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
     {.key = 0x1C0D, .mouse_only = true, .run = [](LoopCursor &) { modify_selection(); }},
-    {.key = key_f4, .mouse_only = false, .run = [](LoopCursor &) {
+    {.key = KEY_F4, .mouse_only = false, .run = [](LoopCursor &) {
          if (const int handle = store::current().last_hit_window; handle != -1)
              Wactivate(handle);
      }},
@@ -101,7 +98,7 @@ struct PendingCommand {
 
 const PendingCommand pending_table[] = {
     {.code = 8, .run = modify_selection},
-    {.code = 9, .run = [] { KeyPut(key_f4); }},
+    {.code = 9, .run = [] { KeyPut(KEY_F4); }},
     {.code = 23, .run = [] { switch_screen(2, 25); }},
     {.code = 24, .run = [] { switch_screen(2, 43); }},
     {.code = 25, .run = [] { switch_screen(2, 50); }},
@@ -220,7 +217,7 @@ bool select_owner(int handle)
 
 void enter_main_loop(LoopCursor &cursor)
 {
-    KeyPut(key_slash);
+    KeyPut(KEY_SLASH);
     KeyPut(0x1970);
     cursor.row = VidRows() / 2;
     cursor.col = VidCols() / 2;
@@ -232,7 +229,7 @@ void main_loop_turn(LoopCursor &cursor)
     store::Current &state = store::current();
     CurSet(cursor.row, cursor.col);
     const int key = KeyGet();
-    if (state.current_project == -1 && key != key_slash && key != key_alt_p) {
+    if (state.current_project == -1 && key != KEY_SLASH && key != ALT_P) {
         static const char *const lines[] = {"   You MUST open a project before any",
                                             "other action may be taken.  Press the",
                                             "'/' key to get the main menu or Alt-P",

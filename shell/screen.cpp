@@ -6,6 +6,7 @@
 #include "shell/menu_tables.h"
 #include "shell/message_box.h"
 #include "store/current.h"
+#include "krvnkeys.def"
 
 namespace shell {
 
@@ -17,7 +18,6 @@ constexpr int tag_screen_lines = 71;
 constexpr int tag_43_lines = 53;
 constexpr int tag_50_lines = 54;
 constexpr int tag_colour = 68;
-constexpr int key_down = 0x5000;
 
 // Calls fn with the window record of every open object: windows, then the
 // windows of forms, then those of menus.  fn answers false to stop.
@@ -94,7 +94,7 @@ void screen_lines_menu_open()
     if (adapter == 11)
         ItmEnable(tag_50_lines);
     if (VidRows() == 43 || VidRows() == 50)
-        KeyPut(key_down);
+        KeyPut(KEY_DNARROW);
     runtime::standard_shadow();
 }
 

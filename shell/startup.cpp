@@ -17,14 +17,11 @@
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/project_commands.h"
+#include "krvnkeys.def"
 
 namespace shell {
 
 namespace {
-
-constexpr int key_enter = 0x1C0D;
-constexpr int key_esc = 0x011B;
-constexpr int key_f1 = 0x3B00;
 
 std::string directory_of(const std::string &path)
 {
@@ -69,11 +66,11 @@ void run_designer(const char *argv0)
 
     state.program_directory = program_directory(argv0);
     const std::string help_file = state.program_directory + "/KORVANE.HLP";
-    HlpDef(help_file.c_str(), key_f1, 0x21, 0x21, 0x21, 0x2F, 0x1F, 1,
+    HlpDef(help_file.c_str(), KEY_F1, 0x21, 0x21, 0x21, 0x2F, 0x1F, 1,
            runtime::standard_shadow);
-    MsButton(MS_LEFT, key_enter);
-    MsButton(MS_RIGHT, key_esc);
-    MsButton(MS_MIDDLE, key_f1);
+    MsButton(MS_LEFT, KEY_ENTER);
+    MsButton(MS_RIGHT, KEY_ESC);
+    MsButton(MS_MIDDLE, KEY_F1);
 
     store::load_project_list();
     main_loop();

@@ -21,15 +21,11 @@
 #include "shell/message_box.h"
 #include "store/current.h"
 #include "store/project_commands.h"
+#include "krvnkeys.def"
 
 namespace shell {
 
 namespace {
-
-constexpr int key_enter = 0x1C0D;
-constexpr int key_esc = 0x011B;
-constexpr int key_f2 = 0x3C00;
-constexpr int key_f9 = 0x4300;
 
 // Runs `path` as a child with argument 0 the same path and waits for it.
 // Ctrl-C and Ctrl-\ typed in the child reach the whole foreground group, so
@@ -104,11 +100,11 @@ int ask(int row, int col, int border_type, int attr, int shadow_attr, int no_esc
             answer = ch;
             break;
         }
-        if (key == key_enter) {
+        if (key == KEY_ENTER) {
             answer = std::toupper(default_answer);
             break;
         }
-        if (key == key_esc && !no_escape)
+        if (key == KEY_ESC && !no_escape)
             break;
     }
     if (answer)
@@ -182,17 +178,17 @@ void capture_key()
     open_prompt_line(1, "Press F2 to enter keystroke, F9 for KEY_NONE.");
     const int key = KeyGet();
     Wclose();
-    if (key == key_f2) {
+    if (key == KEY_F2) {
         open_prompt_line(0, "Press the desired key to be used.");
         const int chosen = KeyGet();
         Wclose();
         if (active != -1)
             Wactivate(active);
         KeyPutStr(names::key_name(static_cast<std::uint16_t>(chosen)).data());
-        KeyPut(key_enter);
-    } else if (key == key_f9) {
+        KeyPut(KEY_ENTER);
+    } else if (key == KEY_F9) {
         KeyPutStr("KEY_NONE");
-        KeyPut(key_enter);
+        KeyPut(KEY_ENTER);
     } else {
         KeyPut(key);
     }

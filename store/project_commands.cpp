@@ -29,16 +29,13 @@
 #include "store/db/db.h"
 #include "store/project_list.h"
 #include "store/project_model.h"
+#include "krvnkeys.def"
 
 namespace store {
 
 namespace {
 
 constexpr int repaint_desktop_command = 28;
-constexpr int key_esc = 0x011B;
-constexpr int key_alt_p = 0x1900;
-constexpr int key_enter = 0x1C0D;
-constexpr int key_f2 = 0x3C00;
 
 void show(std::initializer_list<const char*> lines)
 {
@@ -259,9 +256,9 @@ void project_close_command()
     release_open_project();
     c.current_project = -1;
     // Back to the menu bar with the Project menu pulled down.
-    KeyPut(key_esc);
-    KeyPut(key_esc);
-    KeyPut(key_alt_p);
+    KeyPut(KEY_ESC);
+    KeyPut(KEY_ESC);
+    KeyPut(ALT_P);
 }
 
 void project_delete_command() { remove_project(false); }
@@ -295,7 +292,7 @@ void directory_field_hint()
     Wclose();
     if (active >= 0)
         Wactivate(active);
-    if (key != key_f2) {
+    if (key != KEY_F2) {
         KeyPut(key);
         return;
     }
@@ -306,7 +303,7 @@ void directory_field_hint()
     if (text.size() > 60)
         text.resize(60);
     KeyPutStr(text.c_str());
-    KeyPut(key_enter);
+    KeyPut(KEY_ENTER);
 }
 
 }  // namespace store
