@@ -1,0 +1,55 @@
+// designers/window_designer.h - the window designer: creating a window by
+// pointing at its corners, the window menu's commands (colours, border,
+// open function, title, function keys, size, move, centring), the window
+// redisplay that reopens a window object with everything drawn in it, and
+// closing the current window with the question whether to save it.
+//
+// The persistence and the form and menu designers are reached through the
+// hooks below, which start-up sets; a hook left null does nothing.
+#pragma once
+
+#include "designers/placing.h"
+#include "store/records.h"
+
+namespace designers {
+
+struct DesignerHooks {
+    // Saves a window object to the project's database (the window save).
+    void (*save_window)(store::WindowObject &) = nullptr;
+    // Draw the fields of the current form and the items of the current
+    // menu into the active window, in the given attribute; the form and
+    // menu designers provide them.
+    void (*draw_form_fields)(int attr) = nullptr;
+    void (*draw_menu_items)(int attr) = nullptr;
+};
+DesignerHooks &designer_hooks();
+
+// F3: names a new window, lets the user place and size it, and makes it the
+// current window.
+void create_window_command();
+
+// The window menu's items; each works on the current window and does
+// nothing without one.
+void window_colour_command();
+void window_border_command();
+void window_open_function_command();
+void window_title_command();         // bordered windows only
+void window_function_keys_command(); // one binding per run, until Escape
+void window_size_command();
+void window_move_command();
+void window_centre_command();
+
+// Opens the object's window from its record (new handle) with its title
+// and strings, and the fields or items when the current kind is a form or
+// a menu.
+void window_redisplay(store::WindowObject &w);
+
+// Draws what belongs to the current form or menu into the active window:
+// nothing for a stand-alone window.
+void draw_owner_parts(store::WindowObject &w);
+
+// Closes the current window (asking whether to save a changed one) and
+// removes it from the open window list; nothing is current afterwards.
+void close_window();
+
+}  // namespace designers
