@@ -1,0 +1,174 @@
+// codegen/menu_source.cpp - the menu body of generated source, and the
+// reading of a submenu that is not open in the designer.
+#include "codegen/menu_source.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "codegen/code_text.h"
+#include "dialogs/names.h"
+#include "store/db/db.h"
+
+namespace codegen {
+
+namespace {
+
+constexpr const char* blank = " ";
+constexpr int exploding = 0x80;  // window box type bit of menu windows
+
+using ItemPtr = std::unique_ptr<store::MenuItemRecord>;
+
+std::string padded(std::string_view name)
+{
+    std::string text(name);
+    names::fill_to_length(text, store::name_length);
+    return text;
+}
+
+int by_position(const ItemPtr& a, const ItemPtr& b)
+{
+    return a->row != b->row ? a->row - b->row : a->col - b->col;
+}
+
+// Large enough for every record of an object database.
+using RecordBuffer = std::array<std::byte, sizeof(store::FieldRecord)>;
+
+template <class Record>
+bool read_exact(int database, int index, int16_t type, std::string_view name, Record& record)
+{
+    const db::ObjectKey key = db::make_object_key(type, name, 0);
+    RecordBuffer buffer{};
+    if (db::rec_find(database, index, db::key_bytes(key), buffer) < 0)
+        return false;
+    std::memcpy(&record, buffer.data(), sizeof record);
+    return record.key.type == type && std::memcmp(record.key.owner, key.owner, sizeof key.owner) == 0 &&
+           record.key.sequence == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<store::MenuObject> read_stored_menu(int database, int index, std::string_view name)
+{
+    if (database < 0 || index < 0)
+        return nullptr;
+    auto menu = std::make_unique<store::MenuObject>();
+    menu->record = store::new_record<store::MenuRecord>();
+    menu->window = std::make_unique<store::WindowObject>();
+    menu->window->record = store::new_record<store::WindowRecord>();
+    if (!menu->record || !menu->window->record)
+        return nullptr;
+    if (!read_exact(database, index, store::type_menu, name, *menu->record))
+        return nullptr;
+    // A missing window record leaves a zeroed one, as loading does.
+    if (!read_exact(database, index, store::type_menu_window, name, *menu->window->record))
+        *menu->window->record = store::WindowRecord{};
+    if (menu->record->item_count == 0)
+        return menu;
+
+    const db::ObjectKey first = db::make_object_key(store::type_menu_item, name, 0);
+    RecordBuffer buffer{};
+    for (int16_t rc = db::rec_find_ge(database, index, db::key_bytes(first), buffer); rc >= 0;
+         rc = db::rec_next(database, index, buffer)) {
+        auto item = store::new_record<store::MenuItemRecord>();
+        if (!item)
+            break;
+        std::memcpy(item.get(), buffer.data(), sizeof *item);
+        if (item->key.type != store::type_menu_item ||
+            std::memcmp(item->key.owner, first.owner, sizeof first.owner) != 0)
+            break;
+        if (!menu->items.append(std::move(item)))
+            break;
+    }
+    return menu;
+}
+
+void MenuWriter::write_body(store::MenuObject& menu)
+{
+    const store::MenuRecord& m = *menu.record;
+    const store::WindowRecord& w = *menu.window->record;
+    const int first_tag = tag_;
+    path_.push_back(padded(field(m.key.owner)));
+
+    std::string box(border_name(w.box_type & 0x07));
+    if (w.box_type & exploding)
+        box += "|BOX_EXP";
+    std::fprintf(out_, "%4sret = MnuDef(%d, %d, %d, %d, %s, %s, %s, %s, %d);\n\n", blank, w.top,
+                 w.left, w.bottom, w.right, box.c_str(),
+                 names::colour_expression(w.border_attr).c_str(),
+                 names::colour_expression(w.window_attr).c_str(),
+                 name_or_null(field(w.open_fn)).c_str(), static_cast<int>(menu.items.size()));
+    std::fprintf(out_, "%4sif (ret)\n%8sreturn (ret);\n\n", blank, blank);
+
+    const bool has_text_lines = std::any_of(menu.items.begin(), menu.items.end(), [](const ItemPtr& i) {
+        return !names::is_blank(field(i->text_line));
+    });
+    if (has_text_lines)
+        std::fprintf(out_, "%4sMnuTxt(%d, %d, %s);\n\n", blank, m.text_row, m.text_col,
+                     names::colour_expression(m.text_attr).c_str());
+
+    menu.items.sort(by_position);
+    for (const auto& i : menu.items) {
+        const std::string quick =
+            i->select_char == ' ' || i->select_char == '\0' ? "\\0" : char_constant(i->select_char);
+        std::fprintf(out_, "%4sMnuItm(%d, %d, \"%s\", '%s', %d, %s, %s, %s, %d);\n", blank, i->row,
+                     i->col, escaped_string(field(i->string)).c_str(), quick.c_str(), tag_++,
+                     names::item_flag_expression(static_cast<uint16_t>(i->options)).c_str(),
+                     name_or_null(field(i->select_fn)).c_str(),
+                     names::key_name(static_cast<uint16_t>(i->hot_key)).data(), i->help);
+        if (!names::is_blank(field(i->before_fn)) || !names::is_blank(field(i->after_fn)))
+            std::fprintf(out_, "%4sItmFun(%s, %s);\n", blank, name_or_null(field(i->before_fn)).c_str(),
+                         name_or_null(field(i->after_fn)).c_str());
+        if (!names::is_blank(field(i->text_line)))
+            std::fprintf(out_, "%4sItmTxt(\"%s\");\n", blank, trimmed(field(i->text_line)).c_str());
+        if (!names::is_blank(field(i->submenu)))
+            write_submenu(field(i->submenu));
+    }
+
+    std::fprintf(out_, "%4sMnuEnd(%d, %s, %d, %d, %s, %s, %s, %s);\n", blank, first_tag,
+                 menu_type_name(m.menu_type).data(), m.item_width, m.item_gap,
+                 names::colour_expression(m.item_attr).c_str(),
+                 names::colour_expression(m.select_attr).c_str(),
+                 names::colour_expression(m.dim_attr).c_str(),
+                 names::colour_expression(m.bar_attr).c_str());
+    path_.pop_back();
+}
+
+void MenuWriter::write_submenu(std::string_view name)
+{
+    const std::string wanted = padded(name);
+    if (std::find(path_.begin(), path_.end(), wanted) != path_.end()) {
+        std::fprintf(out_, "\n/* =====  Submenu %s is already written above ====*/\n\n",
+                     trimmed(name).c_str());
+        return;
+    }
+    if (source_.open_menus) {
+        for (auto& open : *source_.open_menus) {
+            if (open && open->record && padded(field(open->record->key.owner)) == wanted) {
+                write_body(*open);
+                return;
+            }
+        }
+    }
+    std::unique_ptr<store::MenuObject> loaded = read_stored_menu(source_.database, source_.index, wanted);
+    if (!loaded) {
+        std::fprintf(out_, "\n/* =====  Could not find submenu %s ====*/\n\n", trimmed(name).c_str());
+        return;
+    }
+    std::fputs("\n\n", out_);
+    write_body(*loaded);
+    std::fputs("\n\n", out_);
+}
+
+void write_menu_source(std::FILE* out, const SourceFrame& frame, store::MenuObject& menu,
+                       SubmenuSource source)
+{
+    write_banner(out, frame);
+    write_function_head(out, frame);
+    MenuWriter writer(out, source);
+    writer.write_body(menu);
+    std::fprintf(out, "\n%4sret = MnuGet();\n\n", blank);
+    write_tail(out, frame, SourceKind::menu);
+}
+
+}  // namespace codegen

@@ -1,0 +1,76 @@
+// codegen/source_command.cpp - the source command: dialog, file, dispatch.
+#include "codegen/source_command.h"
+
+#include <ctime>
+#include <string>
+
+#include "codegen/code_text.h"
+#include "codegen/form_source.h"
+#include "codegen/menu_source.h"
+#include "dialogs/property_dialogs.h"
+#include "runtime/form_runner.h"
+
+namespace codegen {
+
+namespace {
+
+constexpr int kind_window = 0;
+constexpr int kind_menu = 1;
+constexpr int kind_form = 2;
+
+bool has_current_object(const store::Current& c)
+{
+    switch (c.current_kind) {
+    case kind_window:
+        return c.window && c.window->record;
+    case kind_menu:
+        return c.menu && c.menu->record && c.menu->window && c.menu->window->record;
+    case kind_form:
+        return c.form && c.form->record && c.form->window && c.form->window->record;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool write_current_source(std::FILE* out, const SourceFrame& frame, store::Current& state)
+{
+    if (!has_current_object(state))
+        return false;
+    switch (state.current_kind) {
+    case kind_window:
+        write_window_source(out, frame, *state.window);
+        break;
+    case kind_menu:
+        write_menu_source(out, frame, *state.menu,
+                          {.open_menus = &state.open_menus, .database = state.database,
+                           .index = state.index});
+        break;
+    case kind_form:
+        write_form_source(out, frame, *state.form);
+        break;
+    }
+    return true;
+}
+
+void source_command()
+{
+    store::Current& c = store::current();
+    if (c.selection_kind < 0 || !has_current_object(c))
+        return;
+    if (runtime::run_form(dialogs::form_source_output) == -1)
+        return;
+    const std::string path = trimmed(c.output_path);
+    std::FILE* out = std::fopen(path.c_str(), "a");
+    if (!out)
+        return;
+    const std::time_t now = std::time(nullptr);
+    SourceFrame frame{.path = path, .function = c.function_name, .append = c.append_output};
+    if (const std::tm* local = std::localtime(&now))
+        frame.when = *local;
+    write_current_source(out, frame, c);
+    std::fclose(out);
+}
+
+}  // namespace codegen
