@@ -243,7 +243,7 @@ void window_redisplay(store::WindowObject &w)
         title.pop_back();
     if (!title.empty() && has_border(r))
         Wtitle(title.c_str(), r.title_pos, r.title_attr);
-    print_strings(w);
+    print_strings(w.strings);
     draw_owner_parts(w);
 }
 
@@ -252,6 +252,16 @@ void close_window()
     store::Current &state = store::current();
     store::WindowObject *w = state.window;
     if (!w || !w->record)
+        return;
+    // Only a stand-alone window is closed here; the window of a form or
+    // menu belongs to its object.
+    std::size_t index = 0;
+    for (auto &element : state.open_windows) {
+        if (element.get() == w)
+            break;
+        ++index;
+    }
+    if (index == state.open_windows.size())
         return;
     if (w->changed != 0) {
         static constexpr char question[] =
@@ -264,12 +274,6 @@ void close_window()
     }
     if (Wactivate(w->record->handle) == 0)
         Wclose();
-    std::size_t index = 0;
-    for (auto &element : state.open_windows) {
-        if (element.get() == w)
-            break;
-        ++index;
-    }
     // Frees the record with its string and function-key lists.
     state.open_windows.remove(index);
     state.window = nullptr;

@@ -124,16 +124,16 @@ void retype_string(store::WindowObject &w, store::StringRecord &s)
 
 int string_room(const store::WindowRecord &r, int col) { return interior_width(r) - col; }
 
-void print_strings(store::WindowObject &w)
+void print_strings(const store::RecordList<store::StringRecord> &strings)
 {
-    for (const auto &s : w.strings)
+    for (const auto &s : strings)
         print_string(*s, s->attr, std::string(text_of(*s)).c_str());
 }
 
-void redraw_strings(store::WindowObject &w)
+void redraw_strings(const store::RecordList<store::StringRecord> &strings)
 {
     Wclear();
-    print_strings(w);
+    print_strings(strings);
 }
 
 void string_command()
@@ -164,7 +164,7 @@ void string_command()
     else
         new_string(*w, in_row, in_col);
     CurPop();
-    redraw_strings(*w);
+    redraw_strings(w->strings);
     draw_owner_parts(*w);
     if (remembered != -1)
         Wactivate(remembered);
@@ -255,7 +255,7 @@ void delete_string_command()
     // The selection pointed at the string just freed.
     state.selection_kind = state.current_kind;
     state.selection_index = -1;
-    redraw_strings(w);
+    redraw_strings(w.strings);
     draw_owner_parts(w);
     if (remembered != -1)
         Wactivate(remembered);

@@ -20,10 +20,10 @@ void move_string_command();
 void uncenter_string_command();
 void delete_string_command();
 
-// Prints every string of the window into the active window.
-void print_strings(store::WindowObject &w);
+// Prints every string of a window's list into the active window.
+void print_strings(const store::RecordList<store::StringRecord> &strings);
 // Clears the active window's interior and prints the strings again.
-void redraw_strings(store::WindowObject &w);
+void redraw_strings(const store::RecordList<store::StringRecord> &strings);
 
 // Room for a string at interior column col of the window: W - col, with W
 // the interior width by the stored corners.

@@ -20,7 +20,7 @@ store::StringRecord &add_string(store::WindowObject &w, int row, int col, const 
     std::strcpy(s->text, text);
     store::StringRecord *raw = s.get();
     w.strings.append(std::move(s));
-    designers::redraw_strings(w);
+    designers::redraw_strings(w.strings);
     return *raw;
 }
 
@@ -33,7 +33,7 @@ void select(int index)
 TEST_F(WindowText, StringCommandDoesNothingOnTheBorderOrOutside)
 {
     store::WindowObject &w = open(5, 5, 10, 20);
-    for (const auto [row, col] : {std::pair{5, 8}, {10, 8}, {7, 5}, {7, 20}, {0, 0}}) {
+    for (const auto &[row, col] : {std::pair{5, 8}, {10, 8}, {7, 5}, {7, 20}, {0, 0}}) {
         CurSet(row, col);
         designers::string_command();
     }
