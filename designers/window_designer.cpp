@@ -218,13 +218,14 @@ void draw_owner_parts(store::WindowObject &w)
 {
     store::Current &state = store::current();
     const DesignerHooks &hooks = designer_hooks();
-    if (state.current_kind == 2 && hooks.draw_form_fields) {
-        hooks.draw_form_fields(w.record->window_attr);
-    } else if (state.current_kind == 1) {
-        if (state.menu_record)
-            state.menu_record->item_attr = w.record->window_attr;
-        if (hooks.draw_menu_items)
-            hooks.draw_menu_items(w.record->window_attr);
+    if (state.current_kind == 2 && state.form && state.form->window.get() == &w) {
+        if (hooks.draw_fields)
+            hooks.draw_fields(*state.form);
+    } else if (state.current_kind == 1 && state.menu && state.menu->window.get() == &w) {
+        if (state.menu->record)
+            state.menu->record->item_attr = w.record->window_attr;
+        if (hooks.draw_items)
+            hooks.draw_items(*state.menu);
     }
 }
 

@@ -16,11 +16,11 @@ namespace designers {
 struct DesignerHooks {
     // Saves a window object to the project's database (the window save).
     void (*save_window)(store::WindowObject &) = nullptr;
-    // Draw the fields of the current form and the items of the current
-    // menu into the active window, in the given attribute; the form and
-    // menu designers provide them.
-    void (*draw_form_fields)(int attr) = nullptr;
-    void (*draw_menu_items)(int attr) = nullptr;
+    // Draw a form's fields, or a menu's items, into its window (active),
+    // in the window attribute of that window; the form and menu designers
+    // provide them.
+    void (*draw_fields)(store::FormObject &) = nullptr;
+    void (*draw_items)(store::MenuObject &) = nullptr;
 };
 DesignerHooks &designer_hooks();
 
@@ -44,8 +44,10 @@ void window_centre_command();
 // a menu.
 void window_redisplay(store::WindowObject &w);
 
-// Draws what belongs to the current form or menu into the active window:
-// nothing for a stand-alone window.
+// Draws the fields or items into the active window when w is the window
+// of the current form (current kind 2) or menu (1): nothing for a
+// stand-alone window, nor for a window opened while a form or menu is
+// current.
 void draw_owner_parts(store::WindowObject &w);
 
 // Closes the current window (asking whether to save a changed one) and

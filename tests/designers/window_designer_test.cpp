@@ -286,6 +286,36 @@ TEST_F(WindowDesigner, RedisplayShowsTitleAndStrings)
     EXPECT_EQ(hl::cell(4, 6).attr, 0x1E);
 }
 
+TEST_F(WindowDesigner, RedisplayDrawsFieldsOrItemsOnlyForTheCurrentFormOrMenu)
+{
+    static int fields, items;
+    fields = items = 0;
+    designers::designer_hooks().draw_fields = [](store::FormObject &) { ++fields; };
+    designers::designer_hooks().draw_items = [](store::MenuObject &) { ++items; };
+    store::Current &state = store::current();
+
+    store::FormObject form;
+    form.window = std::make_unique<store::WindowObject>();
+    form.window->record = store::new_record<store::WindowRecord>();
+    *form.window->record = *open(2, 3, 6, 12).record;
+    state.form = &form;
+    state.current_kind = 2;
+    designers::window_redisplay(*form.window);
+    designers::window_redisplay(*state.open_windows.first()->get());
+    EXPECT_EQ(fields, 1) << "a stand-alone window gets no fields";
+
+    store::MenuObject menu;
+    menu.window = std::move(form.window);
+    menu.window->record->window_attr = 0x2E;
+    menu.record = store::new_record<store::MenuRecord>();
+    state.form = nullptr;
+    state.menu = &menu;
+    state.current_kind = 1;
+    designers::window_redisplay(*menu.window);
+    EXPECT_EQ(items, 1);
+    EXPECT_EQ(menu.record->item_attr, 0x2E);
+}
+
 TEST_F(WindowDesigner, TitleCommandIgnoresABorderlessWindow)
 {
     open(2, 3, 6, 12, BOX_SPA);
