@@ -181,7 +181,7 @@ std::vector<uint32_t> stored_sequences(int16_t type, const Name& name)
         const RecordKey key = key_at(buffer);
         if (key.type != type || !same_name(key, name))
             break;
-        found.push_back(key.sequence);
+        found.push_back(uint32_t{key.sequence});
     }
     return found;
 }

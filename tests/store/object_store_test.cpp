@@ -169,7 +169,7 @@ TEST_F(ObjectStore, SavingWithoutTheStringFlagRewritesOnlyTheWindowRecord)
     ASSERT_EQ(store::save_window_part(*w, store::type_window), 0);
     auto loaded = load_window("MAIN");
     EXPECT_EQ(loaded->changed, 0);
-    EXPECT_EQ(loaded->record->string_count, 2);
+    EXPECT_EQ(+loaded->record->string_count, 2);
     EXPECT_EQ(texts_of(*loaded), "0:one,1:two,");
     const db::FileInfo before = info();
 
@@ -200,7 +200,7 @@ TEST_F(ObjectStore, SynchronisingLeavesExactlyTheListAlsoAfterAPack)
     edited->changed = store::changed_strings;
     ASSERT_EQ(store::save_window_part(*edited, store::type_window), 0);
 
-    EXPECT_EQ(edited->record->string_count, 3);
+    EXPECT_EQ(+edited->record->string_count, 3);
     EXPECT_EQ(stored_count(store::type_string, "MAIN"), 3);
     EXPECT_EQ(texts_of(*load_window("MAIN")), "1:ONE,2:two,3:three,");
 
@@ -241,8 +241,8 @@ TEST_F(ObjectStore, CopyingALoadedWindowTakesItsUnsavedStringsAndCounters)
     EXPECT_EQ(owner_text(copy->record->key), "DST");
     for (const auto& s : copy->strings)
         EXPECT_EQ(owner_text(s->key), "DST");
-    EXPECT_EQ(copy->record->next_string, 3u);
-    EXPECT_EQ(copy->record->string_count, 2);
+    EXPECT_EQ(+copy->record->next_string, 3u);
+    EXPECT_EQ(+copy->record->string_count, 2);
     // The source in the database is as it was saved.
     EXPECT_EQ(texts_of(*load_window("SRC")), "0:kept,1:also,");
 
@@ -276,13 +276,13 @@ TEST_F(ObjectStore, AFormIsStoredUnderItsNameAndLoadsBack)
         SCOPED_TRACE(name);
         store::FormObject back;
         ASSERT_EQ(store::load_form(key_of(store::type_form, name), back), 1);
-        EXPECT_EQ(back.window->record->key.type, store::type_form_window);
+        EXPECT_EQ(+back.window->record->key.type, store::type_form_window);
         EXPECT_EQ(texts_of(*back.window), "0:Name:,1:Age:,");
         ASSERT_EQ(back.fields.size(), 2u);
         EXPECT_STREQ(back.fields.at(1)->get()->name, "age");
         EXPECT_EQ(owner_text(back.fields.at(1)->get()->key), name);
-        EXPECT_EQ(back.record->field_count, 2);
-        EXPECT_EQ(back.record->next_field, 2u);
+        EXPECT_EQ(+back.record->field_count, 2);
+        EXPECT_EQ(+back.record->next_field, 2u);
     }
 }
 
@@ -301,7 +301,7 @@ TEST_F(ObjectStore, MenusLoadBackAndAMissingOneAnswersZero)
     ASSERT_EQ(store::load_menu(key_of(store::type_menu, "BAR"), back), 1);
     ASSERT_EQ(back.items.size(), 2u);
     EXPECT_STREQ(back.items.at(1)->get()->string, "Edit");
-    EXPECT_EQ(back.window->record->key.type, store::type_menu_window);
+    EXPECT_EQ(+back.window->record->key.type, store::type_menu_window);
 
     // A copy of a menu whose window has no strings or keys still stores
     // that window's record.
@@ -338,7 +338,7 @@ TEST_F(ObjectStore, ATitlePositionOutsideOneToThreeLoadsAsLeftAndChanged)
         w->record->title_pos = row.stored;
         ASSERT_EQ(store::save_window_part(*w, store::type_window), 0);
         auto back = load_window(name.c_str());
-        EXPECT_EQ(back->record->title_pos, row.loaded);
+        EXPECT_EQ(+back->record->title_pos, row.loaded);
         EXPECT_EQ(back->changed, row.changed);
     }
 }
@@ -449,7 +449,7 @@ TEST_F(ObjectStore, SaveCommandStoresANewWindowOnceAndCloseNeedsASelection)
     store::save_command();
     EXPECT_EQ(c.stored_windows.size(), 1u);
     EXPECT_EQ(stored_count(store::type_window, "MAIN"), 1);
-    EXPECT_EQ(load_window("MAIN")->record->top, 7);
+    EXPECT_EQ(+load_window("MAIN")->record->top, 7);
 
     static int closes;
     closes = 0;
