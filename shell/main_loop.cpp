@@ -1,15 +1,19 @@
 // shell/main_loop.cpp - the main loop, its key table, the pending command
 // table, modify_selection and the hit test.
 //
-// Keys and pending commands whose commands belong to the designers, the
-// object commands and the generators (create, add, close, save, source and
-// header output) are not in the tables until those commands exist: such a
-// key, like any key without a row, does nothing.
+// Keys and pending commands whose commands belong to the form and menu
+// designers (create a form or menu, add a field or item) are not in the
+// tables until those designers exist: such a key, like any key without a
+// row, does nothing.
 #include "shell/main_loop.h"
 
 #include <cstring>
 #include <iterator>
 
+#include "codegen/header_file.h"
+#include "codegen/source_command.h"
+#include "designers/window_designer.h"
+#include "designers/window_text.h"
 #include "kvkit.h"
 #include "runtime/menu_runner.h"
 #include "shell/menu_tables.h"
@@ -17,6 +21,7 @@
 #include "shell/screen.h"
 #include "shell/utility.h"
 #include "store/current.h"
+#include "store/object_store.h"
 #include "krvnkeys.def"
 
 namespace shell {
@@ -54,11 +59,17 @@ const KeyAction key_table[] = {
     {.key = 0x1000, .mouse_only = false, .run = [](LoopCursor &) { exit_command(); }},
     {.key = 0x011B, .mouse_only = true, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
     {.key = 0x1C0D, .mouse_only = true, .run = [](LoopCursor &) { modify_selection(); }},
+    {.key = KEY_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::create_window_command(); }},
     {.key = KEY_F4, .mouse_only = false, .run = [](LoopCursor &) {
          if (const int handle = store::current().last_hit_window; handle != -1)
              Wactivate(handle);
      }},
     {.key = 0x3F00, .mouse_only = false, .run = [](LoopCursor &) { modify_selection(); }},
+    {.key = KEY_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::string_command(); }},
+    {.key = KEY_F8, .mouse_only = false, .run = [](LoopCursor &) { codegen::source_command(); }},
+    {.key = SHIFT_F8, .mouse_only = false, .run = [](LoopCursor &) { codegen::header_command(); }},
+    {.key = KEY_F9, .mouse_only = false, .run = [](LoopCursor &) { store::close_command(); }},
+    {.key = KEY_F10, .mouse_only = false, .run = [](LoopCursor &) { store::save_command(); }},
     {.key = 0x5D00, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(0); }},
     {.key = 0x6600, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(1); }},
     {.key = 0x4800, .mouse_only = false, .run = [](LoopCursor &c) { --c.row; }},
@@ -97,8 +108,13 @@ struct PendingCommand {
 };
 
 const PendingCommand pending_table[] = {
+    {.code = 1, .run = designers::create_window_command},
+    {.code = 4, .run = designers::string_command},
     {.code = 8, .run = modify_selection},
     {.code = 9, .run = [] { KeyPut(KEY_F4); }},
+    {.code = 10, .run = store::close_command},
+    {.code = 14, .run = store::save_command},
+    {.code = 15, .run = codegen::source_command},
     {.code = 23, .run = [] { switch_screen(2, 25); }},
     {.code = 24, .run = [] { switch_screen(2, 43); }},
     {.code = 25, .run = [] { switch_screen(2, 50); }},

@@ -10,11 +10,15 @@
 
 #include <array>
 
+#include "codegen/header_file.h"
+#include "designers/window_designer.h"
+#include "designers/window_text.h"
 #include "runtime/menu_runner.h"
 #include "runtime/window_opener.h"
 #include "shell/screen.h"
 #include "shell/utility.h"
 #include "store/current.h"
+#include "store/object_store.h"
 #include "store/project_commands.h"
 
 namespace shell {
@@ -127,6 +131,12 @@ constexpr MENU pull_down(Rect r, int first_item, int item_count, int item_width,
 
 constexpr KVFN shadow = runtime::standard_shadow;
 
+// "Header file" runs the header generator at once, from inside the menu.
+void header_file_item()
+{
+    codegen::header_command();
+}
+
 }  // namespace
 
 const MENU menu[menu_rows] = {
@@ -161,26 +171,39 @@ const MENU menu[menu_rows] = {
     /* 21 */ {},
 };
 
-// Items that run a designer, object or generator command that the designer
-// does not have yet carry no select function: choosing them ends the menu.
+// Items that run a command of the form or menu designers, which the designer
+// does not have yet, carry no select function: choosing them ends the menu.
 const MENU_ITEM menu_item[menu_item_rows] = {
     // Menu 8, window properties.
-    /* 0 */ {.row = 0, .quick_char = 'C', .help = 67, .text = "window Color"},
-    /* 1 */ {.row = 1, .quick_char = 'B', .help = 68, .text = "Border"},
-    /* 2 */ {.row = 2, .quick_char = 'O', .help = 69, .text = "Open function"},
-    /* 3 */ {.row = 3, .quick_char = 'T', .help = 70, .text = "Title"},
-    /* 4 */ {.row = 4, .quick_char = 'F', .help = 71, .text = "Function keys"},
-    /* 5 */ {.row = 5, .quick_char = 'S', .help = 72, .text = "Size"},
-    /* 6 */ {.row = 6, .quick_char = 'M', .help = 73, .text = "Move"},
-    /* 7 */ {.row = 7, .quick_char = 'E', .help = 74, .text = "cEnter"},
+    /* 0 */ {.row = 0, .quick_char = 'C', .help = 67, .text = "window Color",
+             .select_fn = designers::window_colour_command},
+    /* 1 */ {.row = 1, .quick_char = 'B', .help = 68, .text = "Border",
+             .select_fn = designers::window_border_command},
+    /* 2 */ {.row = 2, .quick_char = 'O', .help = 69, .text = "Open function",
+             .select_fn = designers::window_open_function_command},
+    /* 3 */ {.row = 3, .quick_char = 'T', .help = 70, .text = "Title",
+             .select_fn = designers::window_title_command},
+    /* 4 */ {.row = 4, .quick_char = 'F', .help = 71, .text = "Function keys",
+             .select_fn = designers::window_function_keys_command},
+    /* 5 */ {.row = 5, .quick_char = 'S', .help = 72, .text = "Size",
+             .select_fn = designers::window_size_command},
+    /* 6 */ {.row = 6, .quick_char = 'M', .help = 73, .text = "Move",
+             .select_fn = designers::window_move_command},
+    /* 7 */ {.row = 7, .quick_char = 'E', .help = 74, .text = "cEnter",
+             .select_fn = designers::window_centre_command},
     /* 8 */ {},
     /* 9 */ {},
     // Menu 9, window text.
-    /* 10 */ {.row = 0, .quick_char = 'C', .help = 62, .text = "Color"},
-    /* 11 */ {.row = 1, .quick_char = 'M', .help = 63, .text = "Move"},
-    /* 12 */ {.row = 2, .quick_char = 'U', .help = 64, .text = "Un/center"},
-    /* 13 */ {.row = 3, .quick_char = 'D', .help = 65, .item_flags = ITM_ALL, .text = "Delete"},
-    /* 14 */ {.row = 4, .quick_char = 'S', .help = 66, .text = "String"},
+    /* 10 */ {.row = 0, .quick_char = 'C', .help = 62, .text = "Color",
+              .select_fn = designers::string_colour_command},
+    /* 11 */ {.row = 1, .quick_char = 'M', .help = 63, .text = "Move",
+              .select_fn = designers::move_string_command},
+    /* 12 */ {.row = 2, .quick_char = 'U', .help = 64, .text = "Un/center",
+              .select_fn = designers::uncenter_string_command},
+    /* 13 */ {.row = 3, .quick_char = 'D', .help = 65, .item_flags = ITM_ALL, .text = "Delete",
+              .select_fn = designers::delete_string_command},
+    /* 14 */ {.row = 4, .quick_char = 'S', .help = 66, .text = "String",
+              .select_fn = designers::string_command},
     // Menu 0, the bar.
     /* 15 */ {.row = 0, .col = 1, .quick_char = 'P', .submenu = 1, .help = 1,
               .item_flags = ITM_PUL, .text = "Project", .before_fn = project_item_before},
@@ -271,7 +294,7 @@ const MENU_ITEM menu_item[menu_item_rows] = {
     /* 55 */ {.row = 0, .quick_char = 'S', .help = 27, .item_flags = ITM_ALL,
               .text = "Source code", .select_fn = tag_command},
     /* 56 */ {.row = 1, .quick_char = 'H', .help = 28, .item_flags = ITM_ALL,
-              .text = "Header file"},
+              .text = "Header file", .select_fn = header_file_item},
     /* 57: beyond the Output menu's item count, never shown */
     {.row = 2, .quick_char = 'D', .text = "Data base", .select_fn = runtime::nothing_connected},
     /* 58 */ {},
@@ -307,9 +330,12 @@ const MENU_ITEM menu_item[menu_item_rows] = {
     /* 73 */ {},
     /* 74 */ {},
     // Menu 10, object kind: lists the project's objects of that kind.
-    /* 75 */ {.row = 0, .quick_char = 'W', .help = 45, .item_flags = ITM_ALL, .text = "Window"},
-    /* 76 */ {.row = 1, .quick_char = 'F', .help = 46, .item_flags = ITM_ALL, .text = "Form"},
-    /* 77 */ {.row = 2, .quick_char = 'M', .help = 47, .item_flags = ITM_ALL, .text = "Menu"},
+    /* 75 */ {.row = 0, .quick_char = 'W', .help = 45, .item_flags = ITM_ALL, .text = "Window",
+              .select_fn = store::choose_window_object},
+    /* 76 */ {.row = 1, .quick_char = 'F', .help = 46, .item_flags = ITM_ALL, .text = "Form",
+              .select_fn = store::choose_form_object},
+    /* 77 */ {.row = 2, .quick_char = 'M', .help = 47, .item_flags = ITM_ALL, .text = "Menu",
+              .select_fn = store::choose_menu_object},
     /* 78 */ {},
     /* 79 */ {},
     // Menu 11, form.

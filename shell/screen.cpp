@@ -5,6 +5,7 @@
 #include "runtime/window_opener.h"
 #include "shell/menu_tables.h"
 #include "shell/message_box.h"
+#include "designers/window_designer.h"
 #include "store/current.h"
 #include "krvnkeys.def"
 
@@ -61,8 +62,12 @@ void switch_screen(int kind, int value)
         VidLines(value);
     const store::Current &state = store::current();
     paint_desktop(state.desktop_fill(), state.desktop_attr());
-    // Drawing the open objects again, each in a new kit window, is the
-    // designers' drawing; until the designers exist no object is ever open.
+    // Every open window again, each in a new kit window.  Forms and menus
+    // are drawn again by their designers, which the designer does not have
+    // yet: until then none of them is ever open.
+    for (auto &w : store::current().open_windows)
+        if (w->record)
+            designers::window_redisplay(*w);
 }
 
 bool open_windows_fit(int lines)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "designers/window_designer.h"
 #include "dialogs/dialog_tables.h"
 #include "kvkit.h"
 #include "runtime/window_opener.h"
@@ -16,6 +17,7 @@
 #include "shell/utility.h"
 #include "store/current.h"
 #include "store/db/db.h"
+#include "store/object_store.h"
 #include "store/project_commands.h"
 #include "krvnkeys.def"
 
@@ -48,11 +50,25 @@ void register_designer_tables()
                              func_key, menu, menu_item);
 }
 
+void connect_commands()
+{
+    store::DesignerHooks &store_hooks = store::designer_hooks();
+    store_hooks.redisplay_window = designers::window_redisplay;
+    store_hooks.close_window = designers::close_window;
+    store_hooks.hit_test = hit_test;
+    // The close question's "Y" saves the window being closed, which is the
+    // current object, exactly as the save command does.
+    designers::designer_hooks().save_window = [](store::WindowObject &) {
+        store::save_current_object();
+    };
+}
+
 void run_designer(const char *argv0)
 {
     db::db_init();
     KitInit();
     register_designer_tables();
+    connect_commands();
 
     store::Current &state = store::current();
     state.last_hit_window = -1;

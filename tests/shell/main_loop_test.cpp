@@ -351,16 +351,15 @@ TEST_F(MainLoop, ShiftF10AndCtrlF9ChooseTheObjectAction)
     }
 }
 
-// Keys whose commands belong to the designers, the object commands and the
-// generators leave the screen and the state as they were, with or without
-// an object under the cursor.
+// Keys whose commands belong to the form and menu designers leave the
+// screen and the state as they were, with or without an object under the
+// cursor.
 TEST_F(MainLoop, KeysOfCommandsStillToComeDoNothing)
 {
     store::Current &state = store::current();
     state.current_project = 0;
     state.open_windows.append(shown_window(5, 10, 12, 40, BOX_SNG));
-    const int keys[] = {0x3D00, 0x5600, 0x6000, 0x4000, 0x5900,
-                        0x6300, 0x4200, 0x5B00, 0x4300, 0x4400};
+    const int keys[] = {0x5600, 0x6000, 0x5900, 0x6300};  // Shift/Ctrl-F3, Shift/Ctrl-F6
     for (const bool selected : {false, true}) {
         shell::LoopCursor cursor{.row = selected ? 6 : 20, .col = selected ? 12 : 70};
         hit_at(cursor.row, cursor.col);
