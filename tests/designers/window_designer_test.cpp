@@ -43,11 +43,11 @@ TEST_F(WindowDesigner, CreateNamesPlacesAndSizesANewWindow)
     EXPECT_EQ(std::string(r.key.owner, 32), "W1" + std::string(30, ' '));
     EXPECT_EQ(stored(r), (Frame{3, 4, 7, 11}));
     EXPECT_EQ(shown(r), (Frame{3, 4, 7, 11}));
-    EXPECT_EQ(r.box_type, BOX_DBL);
-    EXPECT_EQ(r.window_attr, 0x1F);
-    EXPECT_EQ(r.shadow_attr, 8);
-    EXPECT_EQ(r.title_pos, 2);
-    EXPECT_EQ(r.fill_char, '.');
+    EXPECT_EQ(+r.box_type, BOX_DBL);
+    EXPECT_EQ(+r.window_attr, 0x1F);
+    EXPECT_EQ(+r.shadow_attr, 8);
+    EXPECT_EQ(+r.title_pos, 2);
+    EXPECT_EQ(+r.fill_char, '.');
     EXPECT_EQ(state.current_kind, 0);
     EXPECT_EQ(state.selection_kind, 0);
     EXPECT_EQ(state.selection_index, -1);
@@ -71,7 +71,7 @@ TEST_F(WindowDesigner, EscapeInSizingReturnsToCornerPlacementWithTheDefaultBorde
     ASSERT_EQ(state.open_windows.size(), 1u);
     const store::WindowRecord &r = *state.window->record;
     EXPECT_EQ(stored(r), (Frame{10, 0, 12, 2}));
-    EXPECT_EQ(r.box_type, BOX_DBL);
+    EXPECT_EQ(+r.box_type, BOX_DBL);
     EXPECT_EQ(Wfind(24, 79), -1) << "the half-made window was closed";
 }
 
@@ -121,7 +121,7 @@ TEST_F(WindowDesigner, CornerPlacementClampsAndFitsTheBorder)
         ASSERT_EQ(designers::corner_placement(r), 1);
         EXPECT_EQ(stored(r), c.frame);
         EXPECT_EQ(shown(r), c.frame);
-        EXPECT_EQ(r.box_type, c.box);
+        EXPECT_EQ(+r.box_type, c.box);
         int row = 0, col = 0;
         CurGet(&row, &col);
         EXPECT_EQ(row, c.frame.bottom);
@@ -197,7 +197,7 @@ TEST_F(WindowDesigner, EscapeInSizeOrMoveRestoresExactly)
         EXPECT_EQ(designers::window_move(*w.record), 0);
         EXPECT_EQ(shown(*w.record), before);
         EXPECT_EQ(stored(*w.record), (Frame{2, 3, 6, 12}));
-        EXPECT_EQ(w.record->centre, centre);
+        EXPECT_EQ(+w.record->centre, centre);
         EXPECT_EQ(w.changed, 0);
         designers::close_window();
     }
@@ -209,7 +209,7 @@ TEST_F(WindowDesigner, MovingAWindow)
     store::WindowObject &both = open(0, 0, 4, 9, BOX_SNG, CNT_CNT);
     press({KEY_UPARROW, KEY_ENTER});
     EXPECT_EQ(designers::window_move(*both.record), 1);
-    EXPECT_EQ(both.record->centre, 0);
+    EXPECT_EQ(+both.record->centre, 0);
     EXPECT_EQ(stored(*both.record), (Frame{9, 35, 13, 44}));
     EXPECT_EQ(shown(*both.record), (Frame{9, 35, 13, 44}));
     EXPECT_EQ(both.changed, store::changed_window);
@@ -219,7 +219,7 @@ TEST_F(WindowDesigner, MovingAWindow)
     store::WindowObject &hor = open(2, 0, 4, 9, BOX_SNG, CNT_HOR);
     press({KEY_DNARROW, KEY_DNARROW, KEY_RARROW, KEY_RARROW, KEY_ENTER});
     EXPECT_EQ(designers::window_move(*hor.record), 1);
-    EXPECT_EQ(hor.record->centre, CNT_HOR);
+    EXPECT_EQ(+hor.record->centre, CNT_HOR);
     EXPECT_EQ(shown(*hor.record), (Frame{4, 35, 6, 44}));
     designers::close_window();
 
@@ -238,12 +238,12 @@ TEST_F(WindowDesigner, CentringPickList)
     store::WindowObject &w = open(2, 3, 6, 12, BOX_SNG, CNT_CNT);
     press({KEY_ESC});
     designers::window_centre_command();
-    EXPECT_EQ(w.record->centre, CNT_CNT);
+    EXPECT_EQ(+w.record->centre, CNT_CNT);
     EXPECT_EQ(w.changed, 0);
 
     press({KEY_HOME, KEY_ENTER});  // NONE: back to the stored corner
     designers::window_centre_command();
-    EXPECT_EQ(w.record->centre, 0);
+    EXPECT_EQ(+w.record->centre, 0);
     EXPECT_EQ(shown(*w.record), (Frame{2, 3, 6, 12}));
     EXPECT_EQ(w.changed, store::changed_window);
 
@@ -251,9 +251,9 @@ TEST_F(WindowDesigner, CentringPickList)
     designers::window_centre_command();
     press({KEY_DNARROW, KEY_ENTER});  // CNT_HOR to CNT_VER: the column is the stored one
     designers::window_centre_command();
-    EXPECT_EQ(w.record->centre, CNT_VER);
+    EXPECT_EQ(+w.record->centre, CNT_VER);
     EXPECT_EQ(shown(*w.record), (Frame{10, 3, 14, 12}));
-    EXPECT_EQ(Wactive(), w.record->handle);
+    EXPECT_EQ(Wactive(), +w.record->handle);
 }
 
 TEST_F(WindowDesigner, SizeCommandReopensTheWindowAndShowsTheMenuWindowAgain)
@@ -263,7 +263,7 @@ TEST_F(WindowDesigner, SizeCommandReopensTheWindowAndShowsTheMenuWindowAgain)
     const int old = w.record->handle;
     press({KEY_DNARROW, KEY_ENTER});
     designers::window_size_command();
-    EXPECT_NE(w.record->handle, old);
+    EXPECT_NE(+w.record->handle, old);
     EXPECT_EQ(shown(*w.record), (Frame{2, 3, 7, 12}));
     EXPECT_EQ(Wactive(), menu);
 }
@@ -313,7 +313,7 @@ TEST_F(WindowDesigner, RedisplayDrawsFieldsOrItemsOnlyForTheCurrentFormOrMenu)
     state.current_kind = 1;
     designers::window_redisplay(*menu.window);
     EXPECT_EQ(items, 1);
-    EXPECT_EQ(menu.record->item_attr, 0x2E);
+    EXPECT_EQ(+menu.record->item_attr, 0x2E);
 }
 
 TEST_F(WindowDesigner, TitleCommandIgnoresABorderlessWindow)
@@ -329,10 +329,10 @@ TEST_F(WindowDesigner, ColourDialogReopensOnlyWhenAccepted)
     const int old = w.record->handle;
     press({KEY_ESC});
     designers::window_colour_command();
-    EXPECT_EQ(w.record->handle, old);
+    EXPECT_EQ(+w.record->handle, old);
     press(KEY_ENTER, 7);
     designers::window_colour_command();
-    EXPECT_NE(w.record->handle, old);
+    EXPECT_NE(+w.record->handle, old);
     EXPECT_EQ(shown(*w.record), (Frame{2, 3, 6, 12}));
 }
 

@@ -52,13 +52,13 @@ TEST_F(WindowText, EnterAtOnceMakesAnEmptyStringThatIsStoredAndCounted)
     designers::string_command();
     ASSERT_EQ(w.strings.size(), 1u);
     const store::StringRecord &s = **w.strings.first();
-    EXPECT_EQ(s.key.type, store::type_string);
+    EXPECT_EQ(+s.key.type, store::type_string);
     EXPECT_EQ(std::string(s.key.owner), std::string(w.record->key.owner));
-    EXPECT_EQ(s.key.sequence, 7u);
-    EXPECT_EQ(w.record->next_string, 8u);
-    EXPECT_EQ(s.row, 1);
-    EXPECT_EQ(s.col, 3);
-    EXPECT_EQ(s.attr, w.record->window_attr);
+    EXPECT_EQ(+s.key.sequence, 7u);
+    EXPECT_EQ(+w.record->next_string, 8u);
+    EXPECT_EQ(+s.row, 1);
+    EXPECT_EQ(+s.col, 3);
+    EXPECT_EQ(+s.attr, +w.record->window_attr);
     EXPECT_STREQ(s.text, "");
     EXPECT_EQ(w.changed, store::changed_strings);
     EXPECT_EQ(store::current().selection_kind, 3);
@@ -69,7 +69,7 @@ TEST_F(WindowText, EnterAtOnceMakesAnEmptyStringThatIsStoredAndCounted)
     store::current().selection_kind = 0;
     designers::string_command();
     EXPECT_EQ(w.strings.size(), 1u) << "Escape makes nothing";
-    EXPECT_EQ(w.record->next_string, 8u);
+    EXPECT_EQ(+w.record->next_string, 8u);
 }
 
 TEST_F(WindowText, AStringHoldsTheRoomToTheInteriorsRightEdge)
@@ -127,11 +127,11 @@ TEST_F(WindowText, UncenterTwiceGivesTheStringBack)
     const std::string before = hl::dump();
     select(0);
     designers::uncenter_string_command();
-    EXPECT_EQ(s.centred, 1);
+    EXPECT_EQ(+s.centred, 1);
     EXPECT_NE(hl::dump(), before);
     designers::uncenter_string_command();
-    EXPECT_EQ(s.centred, 0);
-    EXPECT_EQ(s.col, 2);
+    EXPECT_EQ(+s.centred, 0);
+    EXPECT_EQ(+s.col, 2);
     EXPECT_EQ(hl::dump(), before);
     EXPECT_EQ(w.changed, store::changed_strings);
 }
@@ -145,8 +145,8 @@ TEST_F(WindowText, MovingACentredStringChangesOnlyItsRow)
     select(0);
     press({KEY_DNARROW, KEY_RARROW, KEY_RARROW, KEY_ENTER});
     designers::move_string_command();
-    EXPECT_EQ(s.row, 2);
-    EXPECT_EQ(s.centred, 1);
+    EXPECT_EQ(+s.row, 2);
+    EXPECT_EQ(+s.centred, 1);
     EXPECT_EQ(hl::row_text(8).find("ABC"), col);
     EXPECT_EQ(hl::row_text(7).find("ABC"), std::string::npos);
     EXPECT_EQ(w.changed, store::changed_strings);
@@ -159,14 +159,14 @@ TEST_F(WindowText, MovingAStringAndEscape)
     select(0);
     press({KEY_DNARROW, KEY_RARROW, KEY_ENTER});
     designers::move_string_command();
-    EXPECT_EQ(s.row, 2);
-    EXPECT_EQ(s.col, 3);
+    EXPECT_EQ(+s.row, 2);
+    EXPECT_EQ(+s.col, 3);
     EXPECT_EQ(hl::row_text(8).substr(9, 3), "ABC");
     w.changed = 0;
     press({KEY_HOME, KEY_ESC});
     designers::move_string_command();
-    EXPECT_EQ(s.row, 2);
-    EXPECT_EQ(s.col, 3);
+    EXPECT_EQ(+s.row, 2);
+    EXPECT_EQ(+s.col, 3);
     EXPECT_EQ(w.changed, 0);
     EXPECT_EQ(hl::row_text(8).substr(9, 3), "ABC");
 }
