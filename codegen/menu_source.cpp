@@ -1,5 +1,4 @@
-// codegen/menu_source.cpp - the menu body of generated source, and the
-// reading of a submenu that is not open in the designer.
+// codegen/menu_source.cpp - the menu body of generated source.
 #include "codegen/menu_source.h"
 
 #include <algorithm>
@@ -8,7 +7,7 @@
 
 #include "codegen/code_text.h"
 #include "dialogs/names.h"
-#include "store/db/db.h"
+#include "store/object_store.h"
 
 namespace codegen {
 
@@ -31,57 +30,7 @@ int by_position(const ItemPtr& a, const ItemPtr& b)
     return a->row != b->row ? a->row - b->row : a->col - b->col;
 }
 
-// Large enough for every record of an object database.
-using RecordBuffer = std::array<std::byte, sizeof(store::FieldRecord)>;
-
-template <class Record>
-bool read_exact(int database, int index, int16_t type, std::string_view name, Record& record)
-{
-    const db::ObjectKey key = db::make_object_key(type, name, 0);
-    RecordBuffer buffer{};
-    if (db::rec_find(database, index, db::key_bytes(key), buffer) < 0)
-        return false;
-    std::memcpy(&record, buffer.data(), sizeof record);
-    return record.key.type == type && std::memcmp(record.key.owner, key.owner, sizeof key.owner) == 0 &&
-           record.key.sequence == 0;
-}
-
 }  // namespace
-
-std::unique_ptr<store::MenuObject> read_stored_menu(int database, int index, std::string_view name)
-{
-    if (database < 0 || index < 0)
-        return nullptr;
-    auto menu = std::make_unique<store::MenuObject>();
-    menu->record = store::new_record<store::MenuRecord>();
-    menu->window = std::make_unique<store::WindowObject>();
-    menu->window->record = store::new_record<store::WindowRecord>();
-    if (!menu->record || !menu->window->record)
-        return nullptr;
-    if (!read_exact(database, index, store::type_menu, name, *menu->record))
-        return nullptr;
-    // A missing window record leaves a zeroed one, as loading does.
-    if (!read_exact(database, index, store::type_menu_window, name, *menu->window->record))
-        *menu->window->record = store::WindowRecord{};
-    if (menu->record->item_count == 0)
-        return menu;
-
-    const db::ObjectKey first = db::make_object_key(store::type_menu_item, name, 0);
-    RecordBuffer buffer{};
-    for (int16_t rc = db::rec_find_ge(database, index, db::key_bytes(first), buffer); rc >= 0;
-         rc = db::rec_next(database, index, buffer)) {
-        auto item = store::new_record<store::MenuItemRecord>();
-        if (!item)
-            break;
-        std::memcpy(item.get(), buffer.data(), sizeof *item);
-        if (item->key.type != store::type_menu_item ||
-            std::memcmp(item->key.owner, first.owner, sizeof first.owner) != 0)
-            break;
-        if (!menu->items.append(std::move(item)))
-            break;
-    }
-    return menu;
-}
 
 void MenuWriter::write_body(store::MenuObject& menu)
 {
@@ -150,8 +99,11 @@ void MenuWriter::write_submenu(std::string_view name)
             }
         }
     }
-    std::unique_ptr<store::MenuObject> loaded = read_stored_menu(source_.database, source_.index, wanted);
-    if (!loaded) {
+    store::RecordKey key{};
+    key.type = store::type_menu;
+    std::memcpy(key.owner, wanted.c_str(), sizeof key.owner);
+    auto loaded = std::make_unique<store::MenuObject>();
+    if (store::load_menu(key, *loaded) != 1) {
         std::fprintf(out_, "\n/* =====  Could not find submenu %s ====*/\n\n", trimmed(name).c_str());
         return;
     }

@@ -23,20 +23,11 @@ namespace codegen {
 
 using OpenMenus = runtime::ObjectList<std::unique_ptr<store::MenuObject>>;
 
-// Where submenus come from: the designer's open menus (may be null) and the
-// object database (a negative number: none).
+// Where submenus come from: the designer's open menus (may be null), then
+// the open project's object database through the object store's loader.
 struct SubmenuSource {
     OpenMenus* open_menus = nullptr;
-    int database = -1;
-    int index = -1;
 };
-
-// The menu named (blank padded or not) from the object database: its menu
-// record, its window record and its items in sequence order; null when the
-// menu record is not there.  The window's strings and keys are not read:
-// menu code does not draw them.
-std::unique_ptr<store::MenuObject> read_stored_menu(int database, int index,
-                                                    std::string_view name);
 
 class MenuWriter {
 public:

@@ -43,9 +43,7 @@ bool write_current_source(std::FILE* out, const SourceFrame& frame, store::Curre
         write_window_source(out, frame, *state.window);
         break;
     case kind_menu:
-        write_menu_source(out, frame, *state.menu,
-                          {.open_menus = &state.open_menus, .database = state.database,
-                           .index = state.index});
+        write_menu_source(out, frame, *state.menu, {.open_menus = &state.open_menus});
         break;
     case kind_form:
         write_form_source(out, frame, *state.form);

@@ -5,6 +5,7 @@
 #include "codegen/menu_source.h"
 #include "fixtures.h"
 #include "krvnkeys.def"
+#include "store/current.h"
 
 using namespace fixtures;
 
@@ -78,8 +79,11 @@ TEST(MenuSource, StoredSubmenuIsReadFromTheDatabaseBetweenBlankLines)
 
     codegen::OpenMenus open;  // FILEMENU is not open
     auto bar = bar_menu();
-    EXPECT_EQ(body_of(*bar, {.open_menus = &open, .database = data.file(), .index = data.index()}),
-              bar_head + "\n\n" + file_block + "\n\n" + bar_tail);
+    store::current().database = data.file();
+    store::current().index = data.index();
+    const std::string text = body_of(*bar, {.open_menus = &open});
+    store::current() = store::Current{};
+    EXPECT_EQ(text, bar_head + "\n\n" + file_block + "\n\n" + bar_tail);
 }
 
 TEST(MenuSource, MissingSubmenuLeavesACommentAndGoesOn)
