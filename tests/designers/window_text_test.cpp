@@ -171,6 +171,21 @@ TEST_F(WindowText, MovingAStringAndEscape)
     EXPECT_EQ(hl::row_text(8).substr(9, 3), "ABC");
 }
 
+TEST_F(WindowText, EscapeInTheColourDialogChangesAndRedrawsNothing)
+{
+    store::WindowObject &w = open(5, 5, 10, 30);
+    store::StringRecord &s = add_string(w, 1, 2, "ABC");
+    select(0);
+    const int menu = Wopen(0, 60, 3, 75, BOX_SNG, 0x30, 0x30);
+    press({KEY_ESC});
+    designers::string_colour_command();
+    EXPECT_EQ(+s.attr, 0x1E);
+    EXPECT_EQ(w.changed, 0);
+    EXPECT_EQ(store::current().string, nullptr);
+    EXPECT_EQ(Wactive(), menu);
+    EXPECT_FALSE(screens.empty()) << "the dialog was shown";
+}
+
 TEST_F(WindowText, DeleteRemovesTheSelectedString)
 {
     store::WindowObject &w = open(5, 5, 10, 30);
