@@ -35,9 +35,15 @@ void write_form_body(std::FILE* out, store::FormObject& form)
                  static_cast<int>(form.fields.size()));
     std::fprintf(out, "%4sif (ret != ERR_NUL)\n%8sreturn (ret);\n\n", blank, blank);
     std::fprintf(out, "%4sEntDis(%s);\n", blank, names::colour_expression(f.disable_attr).c_str());
-    if (!names::is_blank(field(f.get_key_fn)))
-        std::fprintf(out, "%4sEntKey(%s, &%s);\n", blank, trimmed(field(f.get_key_fn)).c_str(),
-                     trimmed(field(f.terminator)).c_str());
+    // Without a terminator variable the kit is told to store no key: a bare
+    // "&" would not compile.
+    if (!names::is_blank(field(f.get_key_fn))) {
+        const std::string terminator = names::is_blank(field(f.terminator))
+                                           ? std::string("NULL")
+                                           : "&" + trimmed(field(f.terminator));
+        std::fprintf(out, "%4sEntKey(%s, %s);\n", blank, trimmed(field(f.get_key_fn)).c_str(),
+                     terminator.c_str());
+    }
     if (f.global_insert || f.global_updown)
         std::fprintf(out, "%4sEntOpt(%s, %s);\n", blank, truth_name(f.global_insert).data(),
                      truth_name(f.global_updown).data());

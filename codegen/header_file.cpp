@@ -175,7 +175,7 @@ void HeaderWriter::walk()
     for (int16_t rc = db::rec_first(database_, index_, buffer); rc >= 0;
          rc = db::rec_next(database_, index_, buffer)) {
         const store::RecordKey key = key_of(buffer);
-        if (key.type < 0 || key.type >= store::first_sub_record_type)
+        if (key.type >= store::first_sub_record_type)
             break;
         switch (key.type) {
         case store::type_window:

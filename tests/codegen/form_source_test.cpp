@@ -124,6 +124,14 @@ TEST(FormSource, OptionsAndFieldExtrasOnlyWhenSet)
                   "\n    ret = EntGet(1);\n\n");
 }
 
+TEST(FormSource, GetKeyFunctionWithoutTerminatorVariableStoresNoKey)
+{
+    auto f = edit_form();
+    put(f->record->get_key_fn, "my_key");
+    EXPECT_NE(body_of(*f).find("    EntDis(LGREY|_BLUE);\n    EntKey(my_key, NULL);\n\n"),
+              std::string::npos);
+}
+
 TEST(FormSource, FlagsWithoutNamesStillGiveAnArgument)
 {
     EXPECT_EQ(codegen::field_flags(0x0040), "FLD_NUL");
