@@ -167,6 +167,9 @@ TEST_F(WindowDesigner, SizeSettingStaysBetweenTheSmallestCornerAndTheScreen)
          {0, 0, 1, 1}, {12, 39, 13, 40}},
         {"the screen's corner", {5, 5, 9, 20}, BOX_SNG, 0, to_bottom_right, {5, 5, 24, 79},
          {5, 5, 24, 79}},
+        // Grown by one each way while shown: the stored end grows by one.
+        {"borderless and centred", {0, 0, 4, 9}, BOX_SPA, CNT_CNT,
+         {KEY_DNARROW, KEY_RARROW, KEY_ENTER}, {0, 0, 5, 10}, {10, 35, 15, 45}},
         {"centred horizontally", {2, 0, 4, 9}, BOX_SNG, CNT_HOR,
          {KEY_DNARROW, KEY_RARROW, KEY_RARROW, KEY_ENTER}, {2, 0, 5, 11}, {2, 34, 5, 45}},
     };
