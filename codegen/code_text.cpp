@@ -1,8 +1,6 @@
 // codegen/code_text.cpp - shared text operations of the code generators.
 #include "codegen/code_text.h"
 
-#include <array>
-
 #include "dialogs/names.h"
 
 namespace codegen {

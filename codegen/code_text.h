@@ -16,6 +16,10 @@
 
 namespace codegen {
 
+// The one-blank text that every "%4s" and "%8s" of the generated code's
+// formats takes, giving four and eight blanks of indentation.
+inline constexpr const char* blank = " ";
+
 // The NUL-terminated text of a fixed record field (never past its end).
 template <std::size_t N>
 std::string_view field(const char (&text)[N])

@@ -10,7 +10,6 @@ namespace codegen {
 
 namespace {
 
-constexpr const char* blank = " ";
 constexpr uint16_t custom_order = 0x0001;  // form flags: the field order editor's order
 
 using FieldPtr = std::unique_ptr<store::FieldRecord>;

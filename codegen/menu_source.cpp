@@ -2,7 +2,6 @@
 #include "codegen/menu_source.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "codegen/code_text.h"
@@ -13,7 +12,6 @@ namespace codegen {
 
 namespace {
 
-constexpr const char* blank = " ";
 constexpr int exploding = 0x80;  // window box type bit of menu windows
 
 using ItemPtr = std::unique_ptr<store::MenuItemRecord>;

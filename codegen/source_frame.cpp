@@ -1,9 +1,7 @@
 // codegen/source_frame.cpp - banner, function head and tail of generated
 // source functions, and the window body.
 //
-// The format strings are those of the generated files byte for byte; every
-// "%4s" and "%8s" takes a one-blank text and so writes four or eight
-// blanks of indentation.
+// The format strings are those of the generated files byte for byte.
 #include "codegen/source_frame.h"
 
 #include <string>
@@ -14,8 +12,6 @@
 namespace codegen {
 
 namespace {
-
-constexpr const char* blank = " ";
 
 const char* returns_text(SourceKind kind)
 {
