@@ -67,7 +67,8 @@ void MenuWriter::write_body(store::MenuObject& menu)
             std::fprintf(out_, "%4sItmFun(%s, %s);\n", blank, name_or_null(field(i->before_fn)).c_str(),
                          name_or_null(field(i->after_fn)).c_str());
         if (!names::is_blank(field(i->text_line)))
-            std::fprintf(out_, "%4sItmTxt(\"%s\");\n", blank, trimmed(field(i->text_line)).c_str());
+            std::fprintf(out_, "%4sItmTxt(\"%s\");\n", blank,
+                         escape_quotes(trimmed(field(i->text_line))).c_str());
         if (!names::is_blank(field(i->submenu)))
             write_submenu(field(i->submenu));
     }

@@ -7,8 +7,10 @@
 #include "codegen/code_text.h"
 #include "codegen/form_source.h"
 #include "codegen/menu_source.h"
+#include "dialogs/names.h"
 #include "dialogs/property_dialogs.h"
 #include "runtime/form_runner.h"
+#include "shell/message_box.h"
 
 namespace codegen {
 
@@ -59,10 +61,24 @@ void source_command()
         return;
     if (runtime::run_form(dialogs::form_source_output) == -1)
         return;
+    // A blank name would give a function without a name, which no compiler
+    // takes; a file that cannot be opened would leave the user believing the
+    // code was written.  Both are said, and nothing is written.
+    if (names::is_blank(trimmed(c.function_name))) {
+        static const char* const no_name[] = {"The source code needs a", "function name.",
+                                              "Nothing was written.", nullptr};
+        shell::message_box(no_name);
+        return;
+    }
     const std::string path = trimmed(c.output_path);
     std::FILE* out = std::fopen(path.c_str(), "a");
-    if (!out)
+    if (!out) {
+        const std::string shown = path.size() > 40 ? "..." + path.substr(path.size() - 37) : path;
+        const char* const cannot[] = {"The source file could not be opened:", shown.c_str(),
+                                      "Nothing was written.", nullptr};
+        shell::message_box(cannot);
         return;
+    }
     const std::time_t now = std::time(nullptr);
     SourceFrame frame{.path = path, .function = c.function_name, .append = c.append_output};
     if (const std::tm* local = std::localtime(&now))

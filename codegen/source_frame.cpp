@@ -76,7 +76,7 @@ void write_window_body(std::FILE* out, const store::WindowObject& window)
         std::fprintf(out, "%4s%s();\n\n", blank, trimmed(field(w.open_fn)).c_str());
     }
     if (!names::is_blank(field(w.title)))
-        std::fprintf(out, "%4sWtitle(\"%s\", %s, %s);\n\n", blank, unquoted(field(w.title)).c_str(),
+        std::fprintf(out, "%4sWtitle(\"%s\", %s, %s);\n\n", blank, escaped_string(field(w.title)).c_str(),
                      title_position_name(w.title_pos).data(),
                      names::colour_expression(w.title_attr).c_str());
 

@@ -150,6 +150,38 @@ TEST_F(Commands, SourceCommandWritesNothingOnEscOrWithoutSelection)
     EXPECT_FALSE(fs::exists(data.dir() / "none.c"));
 }
 
+// A blank function name and a file that cannot be opened are said in the
+// message box, and nothing is written.
+TEST_F(Commands, SourceCommandRefusesABlankNameAndSaysWhenTheFileCannotBeOpened)
+{
+    struct Case {
+        const char *what, *file, *function, *message;
+    };
+    const Case cases[] = {
+        {"blank name", "noname.c", "", "function name."},
+        {"no such directory", "no/such/dir.c", "OpenMain", "The source file could not be opened:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Typist t;
+        type_source_dialog(t, c.file, c.function);
+        bool shown = false;
+        kit::headless::on_idle([&] {
+            if (!t.keys.empty()) {
+                kit::headless::push_key(t.keys.front());
+                t.keys.pop_front();
+                return;
+            }
+            shown = kit::headless::dump().find(c.message) != std::string::npos;
+            kit::headless::push_key(KEY_ENTER);  // closes the message box
+            kit::headless::on_idle({});
+        });
+        codegen::source_command();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(fs::exists(data.dir() / c.file));
+    }
+}
+
 TEST_F(Commands, HeaderCommandWritesTheDatabaseAndCleansUp)
 {
     ASSERT_GE(data.add(*window->record), 0);

@@ -144,7 +144,7 @@ TEST(MenuSource, TextLinesFunctionsAndExplodingWindow)
               "    MnuTxt(24, 1, BLACK|_LGREY);\n\n"
               "    MnuItm(0, 0, \"Say \\\"x\\\" now\", 'x', 0, ITM_NSL|ITM_AFT, NULL, KEY_F5, 12);\n"
               "    ItmFun(before_x, NULL);\n"
-              "    ItmTxt(\"Says \"x\"\");\n"
+              "    ItmTxt(\"Says \\\"x\\\"\");\n"
               "    MnuEnd(0, MNU_PUL, 10, 2, WHITE|_BLUE, YELLOW|_BLUE, LGREY|_BLUE, BLACK|_LGREY);\n");
 }
 

@@ -91,6 +91,17 @@ TEST(WindowSource, TitlePositionOutsideOneToThreeCountsAsLeft)
     }
 }
 
+// A quote inside a title would end the C string early: it is escaped like
+// the texts' quotes, after the one closing quote is dropped.
+TEST(WindowSource, QuotesInsideATitleAreEscaped)
+{
+    store::WindowRecord r = open_main_record();
+    put(r.title, "Say \"x\"\"");
+    EXPECT_NE(body_of(*window_object(r)).find("Wtitle(\"Say \\\"x\\\"\", TTL_LFT, WHITE|_BLUE);"),
+              std::string::npos)
+        << body_of(*window_object(r));
+}
+
 TEST(WindowSource, AppendingTwiceGivesUpdatedBannerAfterTwoBlankLines)
 {
     auto w = window_object(open_main_record());
