@@ -135,13 +135,12 @@ std::unique_ptr<ScrollList> scroll_create(int window_row, int bar_attr, const ch
         return nullptr;
     }
     list->count = count;
-    const int previous = Wactive();
+    // The list's window stays active: activating the window that was
+    // active before would bring it back on top and cover the list.
     list->handle = runtime::open_window(window_row);
     if (list->handle == -1)
         return nullptr;
     scroll_redraw(*list);
-    if (previous != -1)
-        Wactivate(previous);
     return list;
 }
 

@@ -35,8 +35,9 @@ struct ScrollList {
 inline constexpr const char *scroll_filler = "                                ";
 
 // Opens WINDOW row `window_row` and shows the null-terminated `texts` in
-// it; the window active before stays active.  nullptr when memory is short
-// or the window does not open.
+// it; the list's window is left active, on top.  nullptr when memory is
+// short or the window does not open.  The other operations that draw
+// activate the list's window and give the activity back afterwards.
 std::unique_ptr<ScrollList> scroll_create(int window_row, int bar_attr, const char *const *texts);
 void scroll_line_down(ScrollList &list);
 void scroll_line_up(ScrollList &list);
