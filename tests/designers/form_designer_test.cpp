@@ -4,11 +4,17 @@
 // custom order editor's lift, drop, F10 and Escape.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <unistd.h>
 
 #include "designers/field_order.h"
 #include "designers/form_designer.h"
 #include "fixture.h"
+#include "store/db/db.h"
+#include "store/object_store.h"
+#include "store/project_list.h"
+#include "store/project_model.h"
 
 namespace designers_test {
 namespace {
@@ -360,6 +366,61 @@ TEST_F(FormDesigner, ClosingAChangedFormAsksAndNoSavesNothing)
     EXPECT_TRUE(state.stored_forms.empty()) << "nothing was saved";
     EXPECT_EQ(state.current_kind, -1);
     EXPECT_EQ(Wactive(), -1);
+}
+
+TEST_F(FormDesigner, ClosingAChangedFormWithYesSavesItWithItsFields)
+{
+    namespace fs = std::filesystem;
+    db::db_init();  // once per program; a second call only says so
+    const fs::path dir = fs::temp_directory_path() / ("kvform_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    store::ProjectRecord project = store::default_project_record();
+    store::set_padded(project.directory, sizeof project.directory, dir.string(), 60);
+    store::set_padded(project.database, sizeof project.database, "FORMS", 8);
+    ASSERT_GE(store::open_object_database(project), 0);
+
+    store::Current &state = store::current();
+    store::FormObject &form = open_form(5, 10, 12, 40);
+    form.record->key.type = store::type_form;
+    add_field(form, 1, 2, "ONE");
+    add_field(form, 2, 2, "TWO");
+    for (auto &f : form.fields)
+        std::memcpy(f->key.owner, form.record->key.owner, 33);
+    form.window->changed = store::changed_never_stored | store::changed_window |
+                           store::changed_form | store::changed_fields;
+    state.current_kind = 0;  // as a hit test on a string of another window may leave it
+    press({'Y'});
+    designers::close_form();
+    EXPECT_TRUE(seen("This form has been changed"));
+    EXPECT_TRUE(state.open_forms.empty());
+    EXPECT_EQ(state.stored_forms.size(), 1u);
+
+    store::RecordKey key{};
+    key.type = store::type_form;
+    std::memcpy(key.owner, "FORM                            ", 33);
+    store::FormObject loaded;
+    EXPECT_EQ(store::load_form(key, loaded), 1);
+    EXPECT_EQ(loaded.fields.size(), 2u);
+    store::release_open_project();
+    fs::remove_all(dir);
+}
+
+TEST_F(FormDesigner, OnFiftyRowsTheOrderListShowsAllThirtyFields)
+{
+    ASSERT_EQ(VidLines(50), 0);
+    store::FormObject &form = open_form(2, 45, 40, 75);
+    for (int i = 0; i < 30; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "F%02d", i);
+        add_field(form, i, 0, name);
+    }
+    press({KEY_F10});
+    designers::custom_order_command();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_NE(screens.front().find("F00"), std::string::npos);
+    EXPECT_NE(screens.front().find("F29"), std::string::npos);
+    EXPECT_EQ(runtime::tables().window[17].bottom, 31);
 }
 
 // ---- the scroll list --------------------------------------------------------
