@@ -3,10 +3,17 @@
 // item dialog's Escape, how items are drawn (and in which colour after the
 // window's colour changed), moving, editing and deleting items, the menu
 // dialog, and closing a menu.
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "designers/menu_designer.h"
 #include "fixture.h"
+#include "store/db/db.h"
+#include "store/object_store.h"
+#include "store/project_list.h"
+#include "store/project_model.h"
 
 namespace designers_test {
 namespace {
@@ -447,6 +454,43 @@ TEST_F(MenuDesigner, ClosingAMenu)
     EXPECT_TRUE(state.open_menus.empty());
     EXPECT_EQ(state.current_kind, -1);
     EXPECT_EQ(Wactive(), -1);
+}
+
+TEST_F(MenuDesigner, AnsweringYesSavesTheMenuWithItsItems)
+{
+    namespace fs = std::filesystem;
+    db::db_init();
+    const fs::path dir = fs::temp_directory_path() / ("kvmenu_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    store::ProjectRecord project = store::default_project_record();
+    store::set_padded(project.directory, sizeof project.directory, dir.string(), 60);
+    store::set_padded(project.database, sizeof project.database, "MENUS", 8);
+    ASSERT_GE(store::open_object_database(project), 0);
+
+    store::Current &state = store::current();
+    store::MenuObject &menu = open_menu(menu_ver, 2, 2, 8, 30);
+    store::MenuItemRecord &item = add_item(menu, 1, 3, "Edit");
+    std::memcpy(item.key.owner, menu.record->key.owner, sizeof item.key.owner);
+    menu.window->changed = store::changed_never_stored | store::changed_menu |
+                           store::changed_window | store::changed_items;
+    select_item(0);  // closed with an item selected
+    press({KEY_ENTER});  // Y is the answer on Enter
+    designers::close_menu();
+    EXPECT_TRUE(state.open_menus.empty());
+    ASSERT_EQ(state.stored_menus.size(), 1u);
+
+    store::MenuObject loaded;
+    const store::RecordKey &key = **state.stored_menus.first();
+    EXPECT_EQ(+key.type, store::type_menu);
+    ASSERT_EQ(store::load_menu(key, loaded), 1);
+    ASSERT_EQ(loaded.items.size(), 1u);
+    EXPECT_EQ(std::string((*loaded.items.first())->string), "Edit");
+    EXPECT_EQ(+loaded.record->menu_type, menu_ver);
+    EXPECT_EQ(+loaded.record->item_count, 1);
+
+    store::release_open_project();
+    fs::remove_all(dir);
 }
 
 }  // namespace
