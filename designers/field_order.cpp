@@ -300,6 +300,9 @@ void custom_order_command()
                 scroll_put_in(*list, lifted);
                 lifted = nullptr;
                 moving.reset();
+                // Back to browsing: the list's window is active, so the
+                // movements leave no other window raised over it.
+                Wactivate(list->handle);
             }
             break;
         case KEY_DNARROW: scroll_line_down(*list); break;

@@ -335,13 +335,15 @@ void move_field_command()
     Corners c;
     if (Wactivate(r.handle) != 0 || !displayed_corners(r, c))
         return;
-    const int width = PicWidth(f.picture);
+    // The whole template is blanked, literal texts included, so nothing of
+    // the field stays behind while the piece moves.
+    const std::string piece = display_template(picture_of(f));
+    const int width = std::max(PicWidth(f.picture), static_cast<int>(piece.size()));
     if (width > 0)
         Wprts(f.row, f.col, r.window_attr, std::string(static_cast<std::size_t>(width), ' ').c_str());
     const int frame = has_border(r) ? 1 : 0;
     const int origin_row = c.top + frame, origin_col = c.left + frame;
     int row = origin_row + f.row, col = origin_col + f.col;
-    const std::string piece = display_template(picture_of(f));
     if (piece_move(row, col, piece, c.bottom, c.right, origin_row, origin_col, r.box_type)) {
         s.form->window->changed |= store::changed_fields;
         f.row = static_cast<int16_t>(row - origin_row);

@@ -312,6 +312,9 @@ TEST_F(FormDesigner, MoveFieldCarriesItsTemplateAndStoresTheInteriorPosition)
     EXPECT_EQ(form.window->changed, store::changed_fields);
     EXPECT_EQ(hl::row_text(9).substr(16, 8), "Tel: 999");
     EXPECT_EQ(hl::row_text(7).substr(13, 8), std::string(8, ' ')) << "old place blank";
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back().substr(7 * 81 + 13, 8), std::string(8, ' '))
+        << "blanked, literal included, while the piece moves";
 
     // Escape leaves the field where it was, drawn again.
     form.window->changed = 0;
@@ -575,6 +578,9 @@ TEST_F(FormDesigner, LiftingTheLastFieldAndDroppingItFirstShiftsTheOthers)
     EXPECT_TRUE(seen(" Moving Field "));
     EXPECT_TRUE(seen("Set new field order then press F10 to save or ESCAPE to ignore."));
     EXPECT_FALSE(on_screen(" Moving Field "));
+    EXPECT_TRUE(std::all_of(screens.begin(), screens.end(), [](const std::string &screen) {
+        return screen.find(" Set Field Order ") != std::string::npos;
+    })) << "the list stays on top while the editor runs";
 
     // The editor starts from the custom order now in force.
     press({KEY_F10});
