@@ -414,7 +414,7 @@ TEST_F(FormDesigner, OnFiftyRowsTheOrderListShowsAllThirtyFields)
     ASSERT_EQ(VidLines(50), 0);
     store::FormObject &form = open_form(2, 45, 40, 75);
     for (int i = 0; i < 30; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "F%02d", i);
         add_field(form, i, 0, name);
     }
@@ -434,7 +434,7 @@ protected:
     {
         names.clear();
         for (int i = 0; i < count; ++i) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "N%02d", i);
             names.emplace_back(name);
         }
@@ -611,13 +611,13 @@ TEST_F(FormDesigner, EscapeAfterLiftingChangesNothingAndClosesTheLiftedState)
     designers::custom_order_command();
     EXPECT_EQ(orders(form),
               (std::map<std::string, int>{{"F0_", 7}, {"F1_", 7}, {"F2_", 7}, {"F3_", 7}}));
-    EXPECT_EQ(form.record->flags, 0);
+    EXPECT_EQ(+form.record->flags, 0);
     EXPECT_EQ(form.window->changed, 0);
     EXPECT_TRUE(seen(" Moving Field "));
     EXPECT_FALSE(on_screen(" Moving Field "));
     EXPECT_FALSE(on_screen("Set new field order"));
     EXPECT_FALSE(on_screen(" Set Field Order "));
-    EXPECT_EQ(Wactive(), form.window->record->handle) << "the form's window is active again";
+    EXPECT_EQ(Wactive(), +form.window->record->handle) << "the form's window is active again";
 }
 
 }  // namespace
