@@ -391,10 +391,13 @@ void close_form()
         const int length = static_cast<int>(sizeof question - 1);
         if (shell::ask(VidRows() / 2 - 2, (VidCols() - length - 6) / 2, BOX_DBL, 0x1E, 8, 0, "YN",
                        'Y', question) == 'Y') {
-            // The save works on the current object by its kind.
+            // The save works on the current object by its kind.  A form the
+            // database refused stays open, still marked as changed (the
+            // user has been told), so that closing loses nothing.
             designed_form();
             state.current_kind = 2;
-            store::save_current_object();
+            if (store::save_current_object() < 0)
+                return;
         }
     }
     close_form_window(*form->window->record);

@@ -39,7 +39,8 @@ void delete_field_command();      // field menu "Delete"
 void draw_fields(store::FormObject &form);
 
 // Closes the current form (asking whether to save a changed one) and frees
-// it with all its records; nothing is current afterwards.
+// it with all its records; nothing is current afterwards.  A form whose
+// save failed stays open.
 void close_form();
 
 }  // namespace designers

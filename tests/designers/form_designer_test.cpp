@@ -409,6 +409,21 @@ TEST_F(FormDesigner, ClosingAChangedFormWithYesSavesItWithItsFields)
     fs::remove_all(dir);
 }
 
+TEST_F(FormDesigner, AFormWhoseSaveFailsStaysOpenAndChanged)
+{
+    store::Current &state = store::current();
+    store::FormObject &form = open_form(5, 10, 12, 40);
+    form.window->changed = store::changed_never_stored | store::changed_form;
+    press({'Y'});  // no database is open: the save is refused and reported
+    designers::close_form();
+    EXPECT_TRUE(seen("could not be saved"));
+    ASSERT_EQ(state.open_forms.size(), 1u);
+    EXPECT_EQ(state.form, &form);
+    EXPECT_EQ(form.window->changed, store::changed_never_stored | store::changed_form);
+    EXPECT_EQ(state.current_kind, 2);
+    EXPECT_NE(Wfind(6, 11), -1) << "its window is still open";
+}
+
 TEST_F(FormDesigner, OnFiftyRowsTheOrderListShowsAllThirtyFields)
 {
     ASSERT_EQ(VidLines(50), 0);
