@@ -1,9 +1,7 @@
 // shell/main_loop.cpp - the main loop, its key table, the pending command
 // table, modify_selection and the hit test.
 //
-// Keys and pending commands whose commands belong to the form and menu
-// designers (create a form or menu, add a field or item) are not in the
-// tables until those designers exist: such a key, like any key without a
+// A key without a row in the key table, like a pending command without a
 // row, does nothing.
 #include "shell/main_loop.h"
 
@@ -12,6 +10,8 @@
 
 #include "codegen/header_file.h"
 #include "codegen/source_command.h"
+#include "designers/form_designer.h"
+#include "designers/menu_designer.h"
 #include "designers/window_designer.h"
 #include "designers/window_text.h"
 #include "kvkit.h"
@@ -60,12 +60,16 @@ const KeyAction key_table[] = {
     {.key = 0x011B, .mouse_only = true, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
     {.key = 0x1C0D, .mouse_only = true, .run = [](LoopCursor &) { modify_selection(); }},
     {.key = KEY_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::create_window_command(); }},
+    {.key = SHIFT_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::new_form_command(); }},
+    {.key = CTRL_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::new_menu_command(); }},
     {.key = KEY_F4, .mouse_only = false, .run = [](LoopCursor &) {
          if (const int handle = store::current().last_hit_window; handle != -1)
              Wactivate(handle);
      }},
     {.key = 0x3F00, .mouse_only = false, .run = [](LoopCursor &) { modify_selection(); }},
     {.key = KEY_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::string_command(); }},
+    {.key = SHIFT_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::new_field_command(); }},
+    {.key = CTRL_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::new_menu_item_command(); }},
     {.key = KEY_F8, .mouse_only = false, .run = [](LoopCursor &) { codegen::source_command(); }},
     {.key = SHIFT_F8, .mouse_only = false, .run = [](LoopCursor &) { codegen::header_command(); }},
     {.key = KEY_F9, .mouse_only = false, .run = [](LoopCursor &) { store::close_command(); }},
@@ -109,7 +113,11 @@ struct PendingCommand {
 
 const PendingCommand pending_table[] = {
     {.code = 1, .run = designers::create_window_command},
+    {.code = 2, .run = designers::new_form_command},
+    {.code = 3, .run = designers::new_menu_command},
     {.code = 4, .run = designers::string_command},
+    {.code = 5, .run = designers::new_field_command},
+    {.code = 6, .run = designers::new_menu_item_command},
     {.code = 8, .run = modify_selection},
     {.code = 9, .run = [] { KeyPut(KEY_F4); }},
     {.code = 10, .run = store::close_command},

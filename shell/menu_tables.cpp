@@ -11,6 +11,9 @@
 #include <array>
 
 #include "codegen/header_file.h"
+#include "designers/field_order.h"
+#include "designers/form_designer.h"
+#include "designers/menu_designer.h"
 #include "designers/window_designer.h"
 #include "designers/window_text.h"
 #include "runtime/menu_runner.h"
@@ -171,8 +174,6 @@ const MENU menu[menu_rows] = {
     /* 21 */ {},
 };
 
-// Items that run a command of the form or menu designers, which the designer
-// does not have yet, carry no select function: choosing them ends the menu.
 const MENU_ITEM menu_item[menu_item_rows] = {
     // Menu 8, window properties.
     /* 0 */ {.row = 0, .quick_char = 'C', .help = 67, .text = "window Color",
@@ -339,21 +340,28 @@ const MENU_ITEM menu_item[menu_item_rows] = {
     /* 78 */ {},
     /* 79 */ {},
     // Menu 11, form.
-    /* 80 */ {.row = 0, .quick_char = 'F', .help = 48, .text = "Form"},
+    /* 80 */ {.row = 0, .quick_char = 'F', .help = 48, .text = "Form",
+              .select_fn = designers::form_properties_command},
     /* 81 */ {.row = 1, .quick_char = 'W', .submenu = 8, .help = 49, .item_flags = ITM_PUL,
               .text = "Window"},
     /* 82 */ {.row = 2, .quick_char = 'O', .submenu = 20, .help = 50, .text = "field Order"},
     // Menu 20, field order.
-    /* 83 */ {.row = 0, .quick_char = 'N', .help = 51, .item_flags = ITM_ALL, .text = "Natural"},
-    /* 84 */ {.row = 1, .quick_char = 'C', .help = 52, .item_flags = ITM_ALL, .text = "Custom"},
+    /* 83 */ {.row = 0, .quick_char = 'N', .help = 51, .item_flags = ITM_ALL, .text = "Natural",
+              .select_fn = designers::natural_order_command},
+    /* 84 */ {.row = 1, .quick_char = 'C', .help = 52, .item_flags = ITM_ALL, .text = "Custom",
+              .select_fn = designers::custom_order_command},
     // Menu 12, field.
-    /* 85 */ {.row = 0, .quick_char = 'F', .help = 53, .text = "Field"},
-    /* 86 */ {.row = 1, .quick_char = 'M', .help = 54, .text = "Move"},
-    /* 87 */ {.row = 2, .quick_char = 'D', .help = 55, .item_flags = ITM_ALL, .text = "Delete"},
+    /* 85 */ {.row = 0, .quick_char = 'F', .help = 53, .text = "Field",
+              .select_fn = designers::field_properties_command},
+    /* 86 */ {.row = 1, .quick_char = 'M', .help = 54, .text = "Move",
+              .select_fn = designers::move_field_command},
+    /* 87 */ {.row = 2, .quick_char = 'D', .help = 55, .item_flags = ITM_ALL, .text = "Delete",
+              .select_fn = designers::delete_field_command},
     /* 88 */ {},
     /* 89 */ {},
     // Menu 14, menu.
-    /* 90 */ {.row = 0, .quick_char = 'M', .help = 56, .text = "Menu"},
+    /* 90 */ {.row = 0, .quick_char = 'M', .help = 56, .text = "Menu",
+              .select_fn = designers::menu_properties_command},
     /* 91 */ {.row = 1, .quick_char = 'W', .submenu = 8, .help = 57, .item_flags = ITM_PUL,
               .text = "Window"},
     /* 92: beyond the menu's item count, never shown */
@@ -362,9 +370,12 @@ const MENU_ITEM menu_item[menu_item_rows] = {
     /* 94 */ {},
     // Menu 15, menu item.
     /* 95 */ {.row = 0, .quick_char = 'I', .help = 59, .item_flags = ITM_ALL,
-              .text = "menu Item"},
-    /* 96 */ {.row = 1, .quick_char = 'M', .help = 60, .item_flags = ITM_ALL, .text = "Move"},
-    /* 97 */ {.row = 2, .quick_char = 'D', .help = 61, .item_flags = ITM_ALL, .text = "Delete"},
+              .text = "menu Item",
+              .select_fn = designers::item_properties_command},
+    /* 96 */ {.row = 1, .quick_char = 'M', .help = 60, .item_flags = ITM_ALL, .text = "Move",
+              .select_fn = designers::move_item_command},
+    /* 97 */ {.row = 2, .quick_char = 'D', .help = 61, .item_flags = ITM_ALL, .text = "Delete",
+              .select_fn = designers::delete_item_command},
     /* 98 */ {},
 };
 

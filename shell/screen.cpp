@@ -5,6 +5,8 @@
 #include "runtime/window_opener.h"
 #include "shell/menu_tables.h"
 #include "shell/message_box.h"
+#include "designers/form_designer.h"
+#include "designers/menu_designer.h"
 #include "designers/window_designer.h"
 #include "store/current.h"
 #include "krvnkeys.def"
@@ -62,12 +64,22 @@ void switch_screen(int kind, int value)
         VidLines(value);
     const store::Current &state = store::current();
     paint_desktop(state.desktop_fill(), state.desktop_attr());
-    // Every open window again, each in a new kit window.  Forms and menus
-    // are drawn again by their designers, which the designer does not have
-    // yet: until then none of them is ever open.
-    for (auto &w : store::current().open_windows)
+    // Every open object again, each in a new kit window: the windows, then
+    // each form's window with its fields, then each menu's with its items.
+    store::Current &now = store::current();
+    for (auto &w : now.open_windows)
         if (w->record)
             designers::window_redisplay(*w);
+    for (auto &f : now.open_forms)
+        if (f->window && f->window->record) {
+            designers::window_redisplay(*f->window);
+            designers::draw_fields(*f);
+        }
+    for (auto &m : now.open_menus)
+        if (m->window && m->window->record) {
+            designers::window_redisplay(*m->window);
+            designers::draw_items(*m);
+        }
 }
 
 bool open_windows_fit(int lines)

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "designers/form_designer.h"
+#include "designers/menu_designer.h"
 #include "designers/window_designer.h"
 #include "dialogs/dialog_tables.h"
 #include "kvkit.h"
@@ -55,12 +57,17 @@ void connect_commands()
     store::DesignerHooks &store_hooks = store::designer_hooks();
     store_hooks.redisplay_window = designers::window_redisplay;
     store_hooks.close_window = designers::close_window;
+    store_hooks.draw_fields = designers::draw_fields;
+    store_hooks.draw_items = designers::draw_items;
+    store_hooks.close_form = designers::close_form;
+    store_hooks.close_menu = designers::close_menu;
     store_hooks.hit_test = hit_test;
     // The close question's "Y" saves the window being closed, which is the
     // current object, exactly as the save command does.
-    designers::designer_hooks().save_window = [](store::WindowObject &) {
-        store::save_current_object();
-    };
+    designers::DesignerHooks &designer_hooks = designers::designer_hooks();
+    designer_hooks.save_window = [](store::WindowObject &) { store::save_current_object(); };
+    designer_hooks.draw_fields = designers::draw_fields;
+    designer_hooks.draw_items = designers::draw_items;
 }
 
 void run_designer(const char *argv0)

@@ -351,15 +351,14 @@ TEST_F(MainLoop, ShiftF10AndCtrlF9ChooseTheObjectAction)
     }
 }
 
-// Keys whose commands belong to the form and menu designers leave the
-// screen and the state as they were, with or without an object under the
-// cursor.
-TEST_F(MainLoop, KeysOfCommandsStillToComeDoNothing)
+// Keys without a row in the key table leave the screen and the state as
+// they were, with or without an object under the cursor.
+TEST_F(MainLoop, KeysWithoutARowDoNothing)
 {
     store::Current &state = store::current();
     state.current_project = 0;
     state.open_windows.append(shown_window(5, 10, 12, 40, BOX_SNG));
-    const int keys[] = {0x5600, 0x6000, 0x5900, 0x6300};  // Shift/Ctrl-F3, Shift/Ctrl-F6
+    const int keys[] = {0x4100, 0x1E01, 0x2200, 0x5E00};  // F7, Ctrl-A, Alt-G, Ctrl-F1
     for (const bool selected : {false, true}) {
         shell::LoopCursor cursor{.row = selected ? 6 : 20, .col = selected ? 12 : 70};
         hit_at(cursor.row, cursor.col);
