@@ -1,0 +1,172 @@
+# form_menu_road.sh - a form and a menu on a real terminal: Shift-F3 makes
+# the form EDIT and Shift-F6 drops a field into it through the Field
+# Information dialog; Ctrl-F3 makes the menu MAINMENU and Ctrl-F6 an item;
+# F10 stores each and F8 writes each one's C function; Shift-F8 writes the
+# header with all four tables; the generated code compiles against the SDK.
+. "$(dirname "$0")/lib.sh"
+home=$(mktemp -d)
+proj=$(mktemp -d)
+trap 'term_stop; rm -rf "$home" "$proj"' EXIT
+
+# key NAME...: keys, then time for the designer to read them; an Esc waits
+# longer so that the next key is not read as an Alt-key.
+key() {
+  term_keys "$@"
+  case " $* " in
+    *" Escape "*) sleep 0.3 ;;
+    *) sleep 0.05 ;;
+  esac
+}
+repeat() { local n=$1 i; shift; for ((i = 0; i < n; i++)); do key "$@"; done; }
+gone() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    term_screen | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  fail "still showing: $1"
+}
+size() { stat -c %s "$1" 2>/dev/null || echo 0; }
+
+term_start 80 25 "KORVANE_HOME=$home sh -c 'cd $proj && exec $KORVANE_BUILD/korvane'"
+term_wait "cReate" 10 || fail "the Project menu did not come down"
+
+# A project in $proj, opened.
+key r
+term_wait "Project" 5 || fail "no project defaults menu"
+key p
+term_wait "Project Definition" 5 || fail "no project definition dialog"
+key -l Road
+key Enter
+term_wait "Press F2 to use current directory" 5 || fail "no directory hint"
+key F2
+key -l ROAD
+repeat 5 Enter                 # database name, fill, colours: as they are
+gone "Project Definition"
+key Escape
+term_wait "Save changes to project defaults?" 5 || fail "no save question"
+key y
+gone "Save changes to project defaults?"
+key o
+term_wait "║ Road" 5 || fail "no project chooser"
+key Enter
+gone "║ Road"
+[ "$(size "$proj/ROAD.DDD")" = 20 ] || fail "the project's database was not made"
+
+# place TOP LEFT HEIGHT WIDTH: corner placement and size setting from Home.
+place() {
+  term_wait "Move cursor to desired top left window corner." 5 || fail "no corner prompt"
+  key Home
+  repeat "$1" Down
+  repeat "$2" Right
+  key Enter
+  term_wait "Move cursor to set desired window size." 5 || fail "no size prompt"
+  repeat "$3" Down
+  repeat "$4" Right
+  key Enter
+  gone "Move cursor to set desired window size."
+}
+# source FILE FUNCTION: F8 into FILE in the project directory.
+source_of() {
+  key F8
+  term_wait "Source Code Output" 5 || fail "no source output dialog"
+  key End
+  key -l "$1"
+  key Enter
+  key -l "$2"
+  key Enter
+  gone "Source Code Output"
+  for ((i = 0; i < 40; i++)); do [ -s "$proj/$1" ] && break; sleep 0.05; done
+  [ -s "$proj/$1" ] || fail "F8 wrote no $1"
+}
+
+# The form EDIT from (2, 5) to (10, 47).  The main loop's cursor comes back
+# to where it was before the command: Home starts each move from (0, 0).
+key S-F3
+term_wait "Enter Object Name:" 5 || fail "no object name dialog for the form"
+key -l EDIT
+key Enter
+place 2 5 6 40
+# Shift-F6 at (4, 8), the interior's row 1, column 2.
+key Home
+repeat 4 Down
+repeat 8 Right
+key S-F6
+term_wait "Field Information" 5 || fail "no field dialog"
+term_wait "Field Name: field0" 5 || fail "no proposed field name"
+key Enter                      # field name as proposed
+term_wait "Press F2 to enter keystroke" 5 || fail "no key capture prompt"
+key Enter                      # the hot key stays KEY_NONE
+key -l phone
+key Enter
+key -l "'Tel: '999"
+key Enter
+key C-j                        # Ctrl-Enter accepts the dialog
+gone "Field Information"
+term_wait "Tel: 999" 5 || fail "the field's template is not drawn"
+key F10
+source_of form.c EditForm
+grep -qF '    ret = EntDef(YELLOW|_BLUE, BLACK|_LGREY, 1);' "$proj/form.c" || fail "no EntDef line: $(cat "$proj/form.c")"
+grep -qF "    EntFld(1, 2, phone, \"\\'Tel: \\'999\", FLD_NUL, 0, FLD_CHG, NULL, 0);" "$proj/form.c" ||
+  fail "no EntFld line: $(cat "$proj/form.c")"
+grep -qF '    ret = EntGet(0);' "$proj/form.c" || fail "no EntGet line"
+key F9
+gone "Tel: 999"
+
+# The menu MAINMENU from (2, 5) to (8, 21) with the item "Open" at (3, 6).
+key C-F3
+term_wait "Enter Object Name:" 5 || fail "no object name dialog for the menu"
+key -l MAINMENU
+key Enter
+place 2 5 4 14
+key Home
+repeat 3 Down
+repeat 6 Right
+key C-F6
+term_wait "Menu Item Information" 5 || fail "no item dialog"
+key -l Open
+key Enter                      # string
+key Enter                      # item text
+key Enter                      # submenu
+key -l O                       # select character
+key Enter
+key C-j
+gone "Menu Item Information"
+term_wait "║Open" 5 || fail "the item is not drawn"
+key F10
+source_of menu.c MainMenu
+grep -qF "    MnuItm(0, 0, \"Open\", 'O', 0, ITM_NOR, NULL, KEY_NONE, 0);" "$proj/menu.c" ||
+  fail "no MnuItm line: $(cat "$proj/menu.c")"
+grep -qF '    ret = MnuGet();' "$proj/menu.c" || fail "no MnuGet line"
+
+# The header holds the form, its field, the menu, its item and both windows.
+key S-F8
+term_wait "Header File" 5 || fail "no header file dialog"
+key End
+key -l all.h
+key Enter
+gone "Header File"
+hdr=$proj/all.h
+for ((i = 0; i < 40; i++)); do [ -s "$hdr" ] && grep -q 'MENU_ITEM menu_item' "$hdr" && break; sleep 0.05; done
+for table in 'WINDOW window[]' 'FORM form[]' 'FIELD field[]' 'MENU menu[]' 'MENU_ITEM menu_item[]'; do
+  grep -qF "$table = {" "$hdr" || fail "no $table in the header: $(cat "$hdr")"
+done
+grep -qE '^#define EDIT +0$' "$hdr" || fail "no #define EDIT 0"
+grep -qE '^#define MAINMENU +0$' "$hdr" || fail "no #define MAINMENU 0"
+
+# Header and both functions compile together against the SDK; the form's
+# buffer is the program's own.
+{
+  printf '#include "kvkit.h"\n#include "%s"\nstatic char phone[4];\n' "$hdr"
+  printf '#include "%s"\n#include "%s"\n' "$proj/form.c" "$proj/menu.c"
+} > "$proj/all.c"
+cc -std=c99 -Wall -Werror -Wno-unused-variable -fsyntax-only -I"$KORVANE_SRC/sdk" -I"$KORVANE_SRC/kit" "$proj/all.c" ||
+  fail "the generated code does not compile"
+
+key M-q
+term_wait "Exit now?" 5 || fail "no exit question"
+key y
+term_wait "This menu has been changed" 2 && key n
+rc=$(term_wait_exit 10) || fail "the designer did not end"
+[ "$rc" = 0 ] || fail "exit code $rc"
+echo "ok"
