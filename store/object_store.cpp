@@ -310,6 +310,24 @@ bool duplicate_window(const WindowObject& from, WindowObject& to)
     return clone_list(from.strings, to.strings) && clone_list(from.func_keys, to.func_keys);
 }
 
+// A loaded form or menu duplicated with its window, its own record and its
+// fields or items (`parts`); changed flags 0.  False when memory ran out.
+template <class Object, class Part>
+bool duplicate_owner(const Object& from, Object& to, RecordList<Part> Object::*parts)
+{
+    to.window = new_object<WindowObject>();
+    to.record = new_record<typename decltype(to.record)::element_type>();
+    if (!to.window || !to.record)
+        return false;
+    if (from.window && !duplicate_window(*from.window, *to.window))
+        return false;
+    if (!from.window && !(to.window->record = new_record<WindowRecord>()))
+        return false;
+    if (from.record)
+        *to.record = *from.record;
+    return clone_list(from.*parts, to.*parts);
+}
+
 template <class Record>
 void rename_records(RecordList<Record>& list, const Name& name)
 {
@@ -622,17 +640,7 @@ int copy_form(const RecordKey& source, std::string_view new_name)
     if (!f)
         return no_memory;
     if (const FormObject* loaded = loaded_form(name_of(source))) {
-        f->window = new_object<WindowObject>();
-        f->record = new_record<FormRecord>();
-        if (!f->window || !f->record)
-            return no_memory;
-        if (loaded->window && !duplicate_window(*loaded->window, *f->window))
-            return no_memory;
-        if (!loaded->window && !(f->window->record = new_record<WindowRecord>()))
-            return no_memory;
-        if (loaded->record)
-            *f->record = *loaded->record;
-        if (!clone_list(loaded->fields, f->fields))
+        if (!duplicate_owner(*loaded, *f, &FormObject::fields))
             return no_memory;
     } else {
         RecordKey key = source;
@@ -657,17 +665,7 @@ int copy_menu(const RecordKey& source, std::string_view new_name)
     if (!m)
         return no_memory;
     if (const MenuObject* loaded = loaded_menu(name_of(source))) {
-        m->window = new_object<WindowObject>();
-        m->record = new_record<MenuRecord>();
-        if (!m->window || !m->record)
-            return no_memory;
-        if (loaded->window && !duplicate_window(*loaded->window, *m->window))
-            return no_memory;
-        if (!loaded->window && !(m->window->record = new_record<WindowRecord>()))
-            return no_memory;
-        if (loaded->record)
-            *m->record = *loaded->record;
-        if (!clone_list(loaded->items, m->items))
+        if (!duplicate_owner(*loaded, *m, &MenuObject::items))
             return no_memory;
     } else {
         RecordKey key = source;

@@ -286,6 +286,42 @@ TEST_F(ObjectStore, AFormIsStoredUnderItsNameAndLoadsBack)
     }
 }
 
+// A form or menu loaded in the designer is copied as it is there: its
+// unsaved field or item goes along, under the new name.
+TEST_F(ObjectStore, ALoadedFormOrMenuIsCopiedWithItsUnsavedParts)
+{
+    auto form = std::make_unique<store::FormObject>();
+    form->window = new_window("SHEET", {"Title"});
+    form->record = store::new_record<store::FormRecord>();
+    store::pad_name(form->record->key.owner, "SHEET");
+    form->fields.append(sub_record<store::FieldRecord>("SHEET", 0, "first"));
+    form->window->changed |= store::changed_fields;
+    ASSERT_EQ(store::save_form(*form), 0);
+    form->fields.append(sub_record<store::FieldRecord>("SHEET", 1, "unsaved"));
+    store::current().open_forms.append(std::move(form));
+
+    auto menu = std::make_unique<store::MenuObject>();
+    menu->window = new_window("TOP", {});
+    menu->record = store::new_record<store::MenuRecord>();
+    store::pad_name(menu->record->key.owner, "TOP");
+    menu->items.append(sub_record<store::MenuItemRecord>("TOP", 0, "unsaved"));
+    store::current().open_menus.append(std::move(menu));
+
+    ASSERT_EQ(store::copy_form(key_of(store::type_form, "SHEET"), "SHEET2"), 0);
+    store::FormObject copy;
+    ASSERT_EQ(store::load_form(key_of(store::type_form, "SHEET2"), copy), 1);
+    ASSERT_EQ(copy.fields.size(), 2u);
+    EXPECT_STREQ(copy.fields.at(1)->get()->name, "unsaved");
+    EXPECT_EQ(owner_text(copy.fields.at(1)->get()->key), "SHEET2");
+    EXPECT_EQ(texts_of(*copy.window), "0:Title,");
+
+    ASSERT_EQ(store::copy_menu(key_of(store::type_menu, "TOP"), "TOP2"), 0);
+    store::MenuObject menu_copy;
+    ASSERT_EQ(store::load_menu(key_of(store::type_menu, "TOP2"), menu_copy), 1);
+    ASSERT_EQ(menu_copy.items.size(), 1u);
+    EXPECT_STREQ(menu_copy.items.at(0)->get()->string, "unsaved");
+}
+
 TEST_F(ObjectStore, MenusLoadBackAndAMissingOneAnswersZero)
 {
     store::MenuObject menu;
