@@ -14,7 +14,6 @@
 #include "dialogs/property_dialogs.h"
 #include "kvkit.h"
 #include "runtime/form_runner.h"
-#include "shell/utility.h"
 #include "store/current.h"
 #include "store/object_store.h"
 
@@ -377,28 +376,17 @@ void close_form()
     store::FormObject *form = state.form;
     if (!form || !form->window || !form->window->record)
         return;
-    std::size_t index = 0;
-    for (auto &element : state.open_forms) {
-        if (element.get() == form)
-            break;
-        ++index;
-    }
+    const std::size_t index = open_position(state.open_forms, form);
     if (index == state.open_forms.size())
         return;
-    if (form->window->changed != 0) {
-        static constexpr char question[] =
-            "This form has been changed, would you like to save the changes?";
-        const int length = static_cast<int>(sizeof question - 1);
-        if (shell::ask(VidRows() / 2 - 2, (VidCols() - length - 6) / 2, BOX_DBL, 0x1E, 8, 0, "YN",
-                       'Y', question) == 'Y') {
-            // The save works on the current object by its kind.  A form the
-            // database refused stays open, still marked as changed (the
-            // user has been told), so that closing loses nothing.
-            designed_form();
-            state.current_kind = 2;
-            if (store::save_current_object() < 0)
-                return;
-        }
+    if (wants_saving(*form->window, "form")) {
+        // The save works on the current object by its kind.  A form the
+        // database refused stays open, still marked as changed (the user
+        // has been told), so that closing loses nothing.
+        designed_form();
+        state.current_kind = 2;
+        if (store::save_current_object() < 0)
+            return;
     }
     close_form_window(*form->window->record);
     // Frees the form record, the field list, the window object with its

@@ -16,7 +16,6 @@
 #include "kvkit.h"
 #include "runtime/form_runner.h"
 #include "shell/message_box.h"
-#include "shell/utility.h"
 #include "store/current.h"
 #include "store/object_store.h"
 
@@ -391,25 +390,14 @@ void close_menu()
     store::MenuObject *menu = state.menu;
     if (!menu || !menu->window || !menu->window->record)
         return;
-    std::size_t index = 0;
-    for (auto &element : state.open_menus) {
-        if (element.get() == menu)
-            break;
-        ++index;
-    }
+    const std::size_t index = open_position(state.open_menus, menu);
     if (index == state.open_menus.size())
         return;
-    if (menu->window->changed != 0) {
-        static constexpr char question[] =
-            "This menu has been changed, would you like to save the changes?";
-        const int length = static_cast<int>(sizeof question - 1);
-        if (shell::ask(VidRows() / 2 - 2, (VidCols() - length - 6) / 2, BOX_DBL, 0x1E, 8, 0, "YN",
-                       'Y', question) == 'Y') {
-            // The save works on the current object by kind.
-            state.current_kind = 1;
-            state.menu_record = menu->record.get();
-            store::save_current_object();
-        }
+    if (wants_saving(*menu->window, "menu")) {
+        // The save works on the current object by kind.
+        state.current_kind = 1;
+        state.menu_record = menu->record.get();
+        store::save_current_object();
     }
     if (Wactivate(menu->window->record->handle) == 0)
         Wclose();

@@ -248,6 +248,17 @@ void window_redisplay(store::WindowObject &w)
     draw_owner_parts(w);
 }
 
+bool wants_saving(const store::WindowObject &w, std::string_view what)
+{
+    if (w.changed == 0)
+        return false;
+    const std::string question =
+        "This " + std::string(what) + " has been changed, would you like to save the changes?";
+    const int length = static_cast<int>(question.size());
+    return shell::ask(VidRows() / 2 - 2, (VidCols() - length - 6) / 2, BOX_DBL, 0x1E, 8, 0, "YN", 'Y',
+                      question.c_str()) == 'Y';
+}
+
 void close_window()
 {
     store::Current &state = store::current();
@@ -256,23 +267,11 @@ void close_window()
         return;
     // Only a stand-alone window is closed here; the window of a form or
     // menu belongs to its object.
-    std::size_t index = 0;
-    for (auto &element : state.open_windows) {
-        if (element.get() == w)
-            break;
-        ++index;
-    }
+    const std::size_t index = open_position(state.open_windows, w);
     if (index == state.open_windows.size())
         return;
-    if (w->changed != 0) {
-        static constexpr char question[] =
-            "This window has been changed, would you like to save the changes?";
-        const int length = static_cast<int>(sizeof question - 1);
-        if (shell::ask(VidRows() / 2 - 2, (VidCols() - length - 6) / 2, BOX_DBL, 0x1E, 8, 0, "YN",
-                       'Y', question) == 'Y' &&
-            designer_hooks().save_window)
-            designer_hooks().save_window(*w);
-    }
+    if (wants_saving(*w, "window") && designer_hooks().save_window)
+        designer_hooks().save_window(*w);
     if (Wactivate(w->record->handle) == 0)
         Wclose();
     // Frees the record with its string and function-key lists.

@@ -8,6 +8,9 @@
 // hooks below, which start-up sets; a hook left null does nothing.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "designers/placing.h"
 #include "store/records.h"
 
@@ -53,5 +56,23 @@ void draw_owner_parts(store::WindowObject &w);
 // Closes the current window (asking whether to save a changed one) and
 // removes it from the open window list; nothing is current afterwards.
 void close_window();
+
+// What the close commands of windows, forms and menus share:
+// the position of an object in its open list (the list's size when absent),
+template <class List, class Object>
+std::size_t open_position(const List &list, const Object *object)
+{
+    std::size_t index = 0;
+    for (const auto &element : list) {
+        if (element.get() == object)
+            break;
+        ++index;
+    }
+    return index;
+}
+// and, for an object whose changed flags are set, the question "This <what>
+// has been changed, would you like to save the changes?" (Y on Enter):
+// true when the user answered Y.
+bool wants_saving(const store::WindowObject &w, std::string_view what);
 
 }  // namespace designers
