@@ -13,14 +13,6 @@ expect_cell() {
   got=$(term_cell "$1" "$2") || fail "no cell $1,$2"
   [ "$got" = "$3" ] || fail "cell $1,$2 is '$got', wanted '$3'"
 }
-gone() {
-  local text=$1 i
-  for ((i = 0; i < 100; i++)); do
-    term_screen | grep -qF -- "$text" || return 0
-    sleep 0.05
-  done
-  fail "still showing: $text"
-}
 # ends_cleanly: exit code 0, normal terminal modes, nothing left on screen.
 ends_cleanly() {
   local rc
@@ -41,7 +33,7 @@ box() {
   expect_cell 14 33 "P 97 44"          # hint in 0x1F
   expect_cell 15 33 "▒ 90 40"          # shadow 0x08 over the desktop
   term_keys Space
-  gone "$2"
+  term_gone "$2"
 }
 
 term_start 80 25 "$demo"
@@ -75,7 +67,7 @@ box Enter "OptA selected"
 box B "OptB selected"
 term_wait "sub1 opt B" || fail "the submenu went with the box"
 term_keys Escape
-gone "sub1 opt A"
+term_gone "sub1 opt A"
 term_wait "option 4" || fail "Esc in the submenu closed the menu"
 expect_cell 9 43 "o 97 41"
 

@@ -18,14 +18,6 @@ key() {
   esac
 }
 repeat() { local n=$1 i; shift; for ((i = 0; i < n; i++)); do key "$@"; done; }
-gone() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    term_screen | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  fail "still showing: $1"
-}
 size() { stat -c %s "$1" 2>/dev/null || echo 0; }
 
 term_start 80 25 "KORVANE_HOME=$home sh -c 'cd $proj && exec $KORVANE_BUILD/korvane'"
@@ -42,15 +34,15 @@ term_wait "Press F2 to use current directory" 5 || fail "no directory hint"
 key F2
 key -l ROAD
 repeat 5 Enter                 # database name, fill, colours: as they are
-gone "Project Definition"
+term_gone "Project Definition"
 key Escape
 term_wait "Save changes to project defaults?" 5 || fail "no save question"
 key y
-gone "Save changes to project defaults?"
+term_gone "Save changes to project defaults?"
 key o
 term_wait "║ Road" 5 || fail "no project chooser"
 key Enter
-gone "║ Road"
+term_gone "║ Road"
 [ "$(size "$proj/ROAD.DDD")" = 20 ] || fail "the project's database was not made"
 
 # place TOP LEFT HEIGHT WIDTH: corner placement and size setting from Home.
@@ -64,7 +56,7 @@ place() {
   repeat "$3" Down
   repeat "$4" Right
   key Enter
-  gone "Move cursor to set desired window size."
+  term_gone "Move cursor to set desired window size."
 }
 # source FILE FUNCTION: F8 into FILE in the project directory.
 source_of() {
@@ -75,7 +67,7 @@ source_of() {
   key Enter
   key -l "$2"
   key Enter
-  gone "Source Code Output"
+  term_gone "Source Code Output"
   for ((i = 0; i < 40; i++)); do [ -s "$proj/$1" ] && break; sleep 0.05; done
   [ -s "$proj/$1" ] || fail "F8 wrote no $1"
 }
@@ -102,7 +94,7 @@ key Enter
 key -l "'Tel: '999"
 key Enter
 key C-j                        # Ctrl-Enter accepts the dialog
-gone "Field Information"
+term_gone "Field Information"
 term_wait "Tel: 999" 5 || fail "the field's template is not drawn"
 key F10
 source_of form.c EditForm
@@ -111,7 +103,7 @@ grep -qF "    EntFld(1, 2, phone, \"\\'Tel: \\'999\", FLD_NUL, 0, FLD_CHG, NULL,
   fail "no EntFld line: $(cat "$proj/form.c")"
 grep -qF '    ret = EntGet(0);' "$proj/form.c" || fail "no EntGet line"
 key F9
-gone "Tel: 999"
+term_gone "Tel: 999"
 
 # The menu MAINMENU from (2, 5) to (8, 21) with the item "Open" at (3, 6).
 key C-F3
@@ -131,7 +123,7 @@ key Enter                      # submenu
 key -l O                       # select character
 key Enter
 key C-j
-gone "Menu Item Information"
+term_gone "Menu Item Information"
 term_wait "║Open" 5 || fail "the item is not drawn"
 key F10
 source_of menu.c MainMenu
@@ -145,7 +137,7 @@ term_wait "Header File" 5 || fail "no header file dialog"
 key End
 key -l all.h
 key Enter
-gone "Header File"
+term_gone "Header File"
 hdr=$proj/all.h
 for ((i = 0; i < 40; i++)); do [ -s "$hdr" ] && grep -q 'MENU_ITEM menu_item' "$hdr" && break; sleep 0.05; done
 for table in 'WINDOW window[]' 'FORM form[]' 'FIELD field[]' 'MENU menu[]' 'MENU_ITEM menu_item[]'; do

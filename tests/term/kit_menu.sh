@@ -11,14 +11,6 @@ expect_cell() {
   got=$(term_cell "$1" "$2") || fail "no cell $1,$2"
   [ "$got" = "$3" ] || fail "cell $1,$2 is '$got', wanted '$3'"
 }
-gone() {
-  local text=$1 i
-  for ((i = 0; i < 100; i++)); do
-    term_screen | grep -qF -- "$text" || return 0
-    sleep 0.05
-  done
-  fail "still showing: $text"
-}
 
 term_start 80 25 "$probe"
 term_wait "option 4" || fail "menu did not show"
@@ -32,7 +24,7 @@ expect_cell 10 43 "o 30 46"
 term_keys 3
 term_wait "Option Three" || fail "option 3 box"
 term_keys Space
-gone "Option Three"
+term_gone "Option Three"
 term_wait "option 3" || fail "menu gone after option 3"
 
 # Option 1 pulls its submenu down; Down and Enter choose "sub1 opt B".
@@ -44,10 +36,10 @@ expect_cell 12 54 "s 30 47"
 term_keys Enter
 term_wait "OptB selected" || fail "sub1 opt B box"
 term_keys Space
-gone "OptB selected"
+term_gone "OptB selected"
 # Esc closes only the submenu.
 term_keys Escape
-gone "sub1 opt A"
+term_gone "sub1 opt A"
 term_wait "option 2" || fail "main menu closed with the submenu"
 
 # A click on option 2 (no function, no submenu) ends the tree with tag 1.

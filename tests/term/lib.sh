@@ -88,6 +88,15 @@ term_wait() {
   term_screen >&2
   return 1
 }
+# term_gone TEXT: polls until the screen no longer shows TEXT (five seconds).
+term_gone() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    term_screen | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  fail "still showing: $1"
+}
 # term_wait_exit [SECONDS]: waits until the program ended; prints its code.
 term_wait_exit() {
   local limit=${1:-10} i

@@ -23,15 +23,6 @@ key() {
 }
 size() { stat -c %s "$1" 2>/dev/null || echo missing; }
 count() { od -An -tu2 -j64 -N2 "$list" | tr -d ' '; }
-# gone TEXT: polls until the screen no longer shows TEXT.
-gone() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    term_screen | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  fail "still showing: $1"
-}
 cell_is() {
   local got
   got=$(term_cell "$1" "$2") || fail "no cell $1,$2"
@@ -56,11 +47,11 @@ create_project() {
   key Y E L L O W Enter        # desktop foreground
   key _ B L U E Enter          # desktop background
   key Enter                    # blink, the last field: the dialog is accepted
-  gone "Project Definition"
+  term_gone "Project Definition"
   key Escape                   # leave menu 13
   term_wait "Save changes to project defaults?" 5 || fail "no save question"
   key y
-  gone "Save changes to project defaults?"
+  term_gone "Save changes to project defaults?"
   term_wait "cReate" 5 || fail "no Project menu after creating"
 }
 
@@ -107,11 +98,11 @@ key Enter                      # fill character: kept
 key W H I T E Space Enter
 key _ R E D Space Enter
 key Enter
-gone "Project Definition"
+term_gone "Project Definition"
 key Escape
 term_wait "Save changes to project defaults?" 5 || fail "no save question after modify"
 key y
-gone "Save changes to project defaults?"
+term_gone "Save changes to project defaults?"
 key Escape
 key Escape
 cell_is 12 40 "▒ 97 41"

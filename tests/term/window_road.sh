@@ -18,14 +18,6 @@ key() {
   esac
 }
 repeat() { local n=$1 i; shift; for ((i = 0; i < n; i++)); do key "$@"; done; }
-gone() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    term_screen | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  fail "still showing: $1"
-}
 size() { stat -c %s "$1" 2>/dev/null || echo 0; }
 
 term_start 80 25 "KORVANE_HOME=$home sh -c 'cd $proj && exec $KORVANE_BUILD/korvane'"
@@ -42,15 +34,15 @@ term_wait "Press F2 to use current directory" 5 || fail "no directory hint"
 key F2
 key -l ROAD
 repeat 5 Enter                 # database name, fill, colours: as they are
-gone "Project Definition"
+term_gone "Project Definition"
 key Escape
 term_wait "Save changes to project defaults?" 5 || fail "no save question"
 key y
-gone "Save changes to project defaults?"
+term_gone "Save changes to project defaults?"
 key o
 term_wait "║ Road" 5 || fail "no project chooser"
 key Enter
-gone "║ Road"
+term_gone "║ Road"
 [ "$(size "$proj/ROAD.DDD")" = 20 ] || fail "the project's database was not made"
 
 # F3: the window MAIN from (5, 10) to (12, 32).
@@ -67,7 +59,7 @@ term_wait "Move cursor to set desired window size." 5 || fail "no size prompt"
 repeat 5 Down
 repeat 20 Right
 key Enter
-gone "Move cursor to set desired window size."
+term_gone "Move cursor to set desired window size."
 term_wait "╔═════════════════════╗" 5 || fail "the window is not on the screen"
 
 # F6 at (7, 12), inside the window: a text with a double quote.  The main
@@ -93,7 +85,7 @@ key -l main.c
 key Enter
 key -l OpenMain
 key Enter
-gone "Source Code Output"
+term_gone "Source Code Output"
 src=$proj/main.c
 for ((i = 0; i < 40; i++)); do [ -s "$src" ] && break; sleep 0.05; done
 grep -qF 'int OpenMain(void)' "$src" || fail "no function head in main.c"
@@ -107,7 +99,7 @@ term_wait "Header File" 5 || fail "no header file dialog"
 key End
 key -l road.h
 key Enter
-gone "Header File"
+term_gone "Header File"
 hdr=$proj/road.h
 for ((i = 0; i < 40; i++)); do [ -s "$hdr" ] && grep -q '^};' "$hdr" && break; sleep 0.05; done
 grep -qE '^#define MAIN +0$' "$hdr" || fail "no #define MAIN 0 in the header"
@@ -124,7 +116,7 @@ rm -f "$proj/both.c"
 # F9 closes the stored window without a question; the oBject chooser opens
 # it again, text included.
 key F9
-gone '║ Say "hi"'
+term_gone '║ Say "hi"'
 key S-F10
 term_wait "Window" 5 || fail "no object kind menu"
 key w
