@@ -13,8 +13,8 @@
 
 #include "codegen/code_text.h"
 #include "dialogs/names.h"
-#include "dialogs/property_dialogs.h"
 #include "runtime/form_runner.h"
+#include "shell/ui/table_rows.h"
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/records.h"
@@ -415,7 +415,7 @@ int header_command()
     store::Current& c = store::current();
     if (c.database < 0 || c.index < 0)
         return -1;
-    if (runtime::run_form(dialogs::form_header_file) == -1)
+    if (runtime::run_form(shell::form_header_file) == -1)
         return -1;
     const std::string path = trimmed(c.output_path);
     struct stat st;

@@ -8,9 +8,9 @@
 #include "codegen/form_source.h"
 #include "codegen/menu_source.h"
 #include "dialogs/names.h"
-#include "dialogs/property_dialogs.h"
 #include "runtime/form_runner.h"
-#include "shell/message_box.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/table_rows.h"
 
 namespace codegen {
 
@@ -59,7 +59,7 @@ void source_command()
     store::Current& c = store::current();
     if (c.selection_kind < 0 || !has_current_object(c))
         return;
-    if (runtime::run_form(dialogs::form_source_output) == -1)
+    if (runtime::run_form(shell::form_source_output) == -1)
         return;
     // A blank name would give a function without a name, which no compiler
     // takes; a file that cannot be opened would leave the user believing the

@@ -11,9 +11,9 @@
 #include "designers/placing.h"
 #include "designers/window_designer.h"
 #include "designers/window_text.h"
-#include "dialogs/property_dialogs.h"
 #include "kvkit.h"
 #include "runtime/form_runner.h"
+#include "shell/ui/table_rows.h"
 #include "store/current.h"
 #include "store/object_store.h"
 
@@ -192,7 +192,7 @@ void new_form_command()
 
     int row = 0, col = 0;
     CurGet(&row, &col);
-    const int named = runtime::run_form(dialogs::form_object_name);
+    const int named = runtime::run_form(shell::form_object_name);
     CurSet(row, col);
     if (named == -1) {
         abandon();
@@ -271,7 +271,7 @@ void new_field_command()
     store::FieldRecord *previous = state.field;
     const int previous_index = state.selection_index;
     state.field = field.get();
-    if (runtime::run_form(dialogs::form_field_information) == -1) {
+    if (runtime::run_form(shell::form_field_information) == -1) {
         state.field = previous;
         state.selection_index = previous_index;
         return;
@@ -305,7 +305,7 @@ void form_properties_command()
         return;
     const KeepActive keep;
     Wactivate(form->window->record->handle);
-    if (runtime::run_form(dialogs::form_form_information) != -1)
+    if (runtime::run_form(shell::form_form_information) != -1)
         form->window->changed |= store::changed_form;
 }
 
@@ -316,7 +316,7 @@ void field_properties_command()
         return;
     const KeepActive keep;
     Wactivate(s.form->window->record->handle);
-    if (runtime::run_form(dialogs::form_field_information) == -1)
+    if (runtime::run_form(shell::form_field_information) == -1)
         return;
     s.form->window->changed |= store::changed_fields;
     if (Wactivate(s.form->window->record->handle) == 0)

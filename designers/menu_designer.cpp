@@ -12,10 +12,10 @@
 #include "designers/placing.h"
 #include "designers/window_designer.h"
 #include "designers/window_text.h"
-#include "dialogs/property_dialogs.h"
 #include "kvkit.h"
 #include "runtime/form_runner.h"
-#include "shell/message_box.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/table_rows.h"
 #include "store/current.h"
 #include "store/object_store.h"
 
@@ -215,7 +215,7 @@ void new_menu_command()
 
     int row = 0, col = 0;
     CurGet(&row, &col);
-    const int named = runtime::run_form(dialogs::form_object_name);
+    const int named = runtime::run_form(shell::form_object_name);
     CurSet(row, col);
     apply_menu_defaults(state.open_project, r, *menu->record);
     if (named == -1 || !place_window(r, state.open_project.menu_window.box_type)) {
@@ -274,7 +274,7 @@ void new_menu_item_command()
     store::MenuItemRecord *previous = state.item;
     state.item = item.get();
     state.menu_record = menu->record.get();
-    if (runtime::run_form(dialogs::form_item_information) == -1) {
+    if (runtime::run_form(shell::form_item_information) == -1) {
         state.item = previous;
         return;
     }
@@ -304,7 +304,7 @@ void menu_properties_command()
     const int remembered = Wactive();
     Wactivate(menu->window->record->handle);
     state.menu_record = menu->record.get();
-    if (runtime::run_form(dialogs::form_menu_information) != -1)
+    if (runtime::run_form(shell::form_menu_information) != -1)
         menu->window->changed |= store::changed_menu;
     reactivate(remembered);
 }
@@ -321,7 +321,7 @@ void item_properties_command()
         return;
     int row = 0, col = 0;
     CurGet(&row, &col);
-    const int result = runtime::run_form(dialogs::form_item_information);
+    const int result = runtime::run_form(shell::form_item_information);
     CurSet(row, col);
     if (result != -1) {
         menu.window->changed |= store::changed_items;

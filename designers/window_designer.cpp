@@ -8,11 +8,11 @@
 #include <string>
 
 #include "designers/window_text.h"
-#include "dialogs/property_dialogs.h"
 #include "kvkit.h"
 #include "runtime/form_runner.h"
 #include "runtime/window_opener.h"
-#include "shell/utility.h"
+#include "shell/ui/table_rows.h"
+#include "shell/ui/yes_no_box.h"
 #include "store/current.h"
 
 namespace designers {
@@ -87,7 +87,7 @@ void create_window_command()
         return;
     store::WindowRecord *previous = state.window_record;
     state.window_record = record.get();
-    const int named = runtime::run_form(dialogs::form_object_name);
+    const int named = runtime::run_form(shell::form_object_name);
     state.window_record = previous;
     if (named == -1)
         return;
@@ -142,28 +142,28 @@ void create_window_command()
     state.current_kind = 0;
 }
 
-void window_colour_command() { run_and_reopen(dialogs::form_window_colour); }
+void window_colour_command() { run_and_reopen(shell::form_window_colour); }
 
-void window_border_command() { run_and_reopen(dialogs::form_window_border); }
+void window_border_command() { run_and_reopen(shell::form_window_border); }
 
 void window_open_function_command()
 {
     if (designed_window())
-        runtime::run_form(dialogs::form_open_function);
+        runtime::run_form(shell::form_open_function);
 }
 
 void window_title_command()
 {
     store::WindowObject *w = designed_window();
     if (w && has_border(*w->record))
-        run_and_reopen(dialogs::form_window_title);
+        run_and_reopen(shell::form_window_title);
 }
 
 void window_function_keys_command()
 {
     if (!designed_window())
         return;
-    while (runtime::run_form(dialogs::form_function_keys) != -1) {
+    while (runtime::run_form(shell::form_function_keys) != -1) {
     }
 }
 

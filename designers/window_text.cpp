@@ -11,9 +11,9 @@
 
 #include "designers/placing.h"
 #include "designers/window_designer.h"
-#include "dialogs/property_dialogs.h"
 #include "kvkit.h"
 #include "runtime/form_runner.h"
+#include "shell/ui/table_rows.h"
 #include "store/current.h"
 
 namespace designers {
@@ -178,7 +178,7 @@ void string_colour_command()
     store::Current &state = store::current();
     state.string = s.string;
     state.window_record = s.window->record.get();
-    const int result = runtime::run_form(dialogs::form_string_colour);
+    const int result = runtime::run_form(shell::form_string_colour);
     state.string = nullptr;
     if (result == -1)
         return;

@@ -16,8 +16,8 @@
 
 #include "dialogs/choice_list.h"
 #include "dialogs/field_checks.h"
+#include "dialogs/key_capture.h"
 #include "dialogs/property_dialogs.h"
-#include "shell/utility.h"
 #include "store/project_commands.h"
 
 namespace dialogs {
@@ -111,7 +111,7 @@ constexpr FIELD background(int index, int row, int col)
 
 constexpr FIELD key_field(int index, int row, int col, KVVALID check, KVFN after = nullptr)
 {
-    FIELD f = text(index, row, col, pic_key, check, shell::capture_key, after);
+    FIELD f = text(index, row, col, pic_key, check, capture_key, after);
     f.flags |= FLD_UPR;
     return f;
 }
@@ -189,7 +189,7 @@ constexpr FIELD field[field_rows] = {
     name(15, 5, 17, pic_name, valid_title_position, title_position_choice),
     /* 16 */ unused,
     // " Function Keys "
-    key_field(17, 0, 11, valid_key_name, shell::show_key_binding),
+    key_field(17, 0, 11, valid_key_name, show_key_binding),
     key_field(18, 2, 11, valid_key_name_or_none),
     identifier(19, 4, 11),
     // " Window String Color "

@@ -13,7 +13,7 @@
 #include "runtime/form_runner.h"
 #include "runtime/object_list.h"
 #include "runtime/ui_tables.h"
-#include "shell/utility.h"
+#include "shell/ui/yes_no_box.h"
 #include "store/current.h"
 #include "store/project_list.h"
 #include "store/project_model.h"

@@ -1,5 +1,6 @@
 // dialogs/property_dialogs.h - the load and unload functions of the
-// designer's property dialogs (FORM rows 0 to 17).  A load function fills
+// designer's property dialogs (FORM rows 0 to 17, numbered in
+// shell/ui/table_rows.h).  A load function fills
 // the running form's field buffers from the object being edited; an unload
 // function, given the form's result, stores them back (nothing on -1, Esc).
 //
@@ -11,28 +12,6 @@
 #pragma once
 
 namespace dialogs {
-
-// Form rows of the dialogs.
-enum DialogForm {
-    form_window_colour = 0,
-    form_window_border = 1,
-    form_open_function = 2,
-    form_window_title = 3,
-    form_function_keys = 4,
-    form_string_colour = 5,
-    form_object_name = 6,
-    form_source_output = 7,
-    form_project_definition = 8,
-    form_form_information = 9,
-    form_field_information = 10,
-    form_menu_information = 11,
-    form_item_information = 12,
-    form_default_window = 13,
-    form_default_form = 14,
-    form_default_menu = 15,
-    form_new_object_name = 16,
-    form_header_file = 17,
-};
 
 void load_window_colour();
 void unload_window_colour(int result);

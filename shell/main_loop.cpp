@@ -17,8 +17,8 @@
 #include "kvkit.h"
 #include "runtime/menu_runner.h"
 #include "shell/menu_tables.h"
-#include "shell/message_box.h"
 #include "shell/screen.h"
+#include "shell/ui/message_box.h"
 #include "shell/utility.h"
 #include "store/current.h"
 #include "store/object_store.h"
@@ -50,15 +50,15 @@ struct KeyAction {
 
 const KeyAction key_table[] = {
     {.key = KEY_SLASH, .mouse_only = false, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
-    {.key = ALT_P, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x1970); }},
-    {.key = 0x2E00, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x2E63); }},
-    {.key = 0x3200, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x326D); }},
-    {.key = 0x1800, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x186F); }},
-    {.key = 0x3000, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x3062); }},
-    {.key = 0x1700, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(0x1769); }},
-    {.key = 0x1000, .mouse_only = false, .run = [](LoopCursor &) { exit_command(); }},
-    {.key = 0x011B, .mouse_only = true, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
-    {.key = 0x1C0D, .mouse_only = true, .run = [](LoopCursor &) { modify_selection(); }},
+    {.key = ALT_P, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(KEY_P); }},
+    {.key = ALT_C, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(KEY_C); }},
+    {.key = ALT_M, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(KEY_M); }},
+    {.key = ALT_O, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(KEY_O); }},
+    {.key = ALT_B, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(KEY_B); }},
+    {.key = ALT_I, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(KEY_I); }},
+    {.key = ALT_Q, .mouse_only = false, .run = [](LoopCursor &) { exit_command(); }},
+    {.key = KEY_ESC, .mouse_only = true, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
+    {.key = KEY_ENTER, .mouse_only = true, .run = [](LoopCursor &) { modify_selection(); }},
     {.key = KEY_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::create_window_command(); }},
     {.key = SHIFT_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::new_form_command(); }},
     {.key = CTRL_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::new_menu_command(); }},
@@ -66,7 +66,7 @@ const KeyAction key_table[] = {
          if (const int handle = store::current().last_hit_window; handle != -1)
              Wactivate(handle);
      }},
-    {.key = 0x3F00, .mouse_only = false, .run = [](LoopCursor &) { modify_selection(); }},
+    {.key = KEY_F5, .mouse_only = false, .run = [](LoopCursor &) { modify_selection(); }},
     {.key = KEY_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::string_command(); }},
     {.key = SHIFT_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::new_field_command(); }},
     {.key = CTRL_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::new_menu_item_command(); }},
@@ -74,16 +74,16 @@ const KeyAction key_table[] = {
     {.key = SHIFT_F8, .mouse_only = false, .run = [](LoopCursor &) { codegen::header_command(); }},
     {.key = KEY_F9, .mouse_only = false, .run = [](LoopCursor &) { store::close_command(); }},
     {.key = KEY_F10, .mouse_only = false, .run = [](LoopCursor &) { store::save_command(); }},
-    {.key = 0x5D00, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(0); }},
-    {.key = 0x6600, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(1); }},
-    {.key = 0x4800, .mouse_only = false, .run = [](LoopCursor &c) { --c.row; }},
-    {.key = 0x5000, .mouse_only = false, .run = [](LoopCursor &c) { ++c.row; }},
-    {.key = 0x4B00, .mouse_only = false, .run = [](LoopCursor &c) { --c.col; }},
-    {.key = 0x4D00, .mouse_only = false, .run = [](LoopCursor &c) { ++c.col; }},
-    {.key = 0x4700, .mouse_only = false, .run = [](LoopCursor &c) { c.row = 0; c.col = 0; }},
-    {.key = 0x4F00, .mouse_only = false, .run = [](LoopCursor &c) { c.col = VidCols() - 1; }},
-    {.key = 0x4900, .mouse_only = false, .run = [](LoopCursor &c) { c.row = 0; }},
-    {.key = 0x5100, .mouse_only = false, .run = [](LoopCursor &c) { c.row = VidRows() - 1; }},
+    {.key = SHIFT_F10, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(0); }},
+    {.key = CTRL_F9, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(1); }},
+    {.key = KEY_UPARROW, .mouse_only = false, .run = [](LoopCursor &c) { --c.row; }},
+    {.key = KEY_DNARROW, .mouse_only = false, .run = [](LoopCursor &c) { ++c.row; }},
+    {.key = KEY_LARROW, .mouse_only = false, .run = [](LoopCursor &c) { --c.col; }},
+    {.key = KEY_RARROW, .mouse_only = false, .run = [](LoopCursor &c) { ++c.col; }},
+    {.key = KEY_HOME, .mouse_only = false, .run = [](LoopCursor &c) { c.row = 0; c.col = 0; }},
+    {.key = KEY_END, .mouse_only = false, .run = [](LoopCursor &c) { c.col = VidCols() - 1; }},
+    {.key = KEY_PGUP, .mouse_only = false, .run = [](LoopCursor &c) { c.row = 0; }},
+    {.key = KEY_PGDN, .mouse_only = false, .run = [](LoopCursor &c) { c.row = VidRows() - 1; }},
 };
 
 void dispatch(int key, LoopCursor &cursor)
@@ -242,7 +242,7 @@ bool select_owner(int handle)
 void enter_main_loop(LoopCursor &cursor)
 {
     KeyPut(KEY_SLASH);
-    KeyPut(0x1970);
+    KeyPut(KEY_P);
     cursor.row = VidRows() / 2;
     cursor.col = VidCols() / 2;
     CurShape(CUR_BLOCK);

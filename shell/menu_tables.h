@@ -6,6 +6,7 @@
 #pragma once
 
 #include "runtime/ui_tables.h"
+#include "shell/ui/table_rows.h"
 
 namespace shell {
 
@@ -17,19 +18,6 @@ extern runtime::WINDOW window[window_rows];
 extern const runtime::FUNC_KEY func_key[1];
 extern const runtime::MENU menu[menu_rows];
 extern const runtime::MENU_ITEM menu_item[menu_item_rows];
-
-// Menus the main loop and F5 run.
-enum MenuRow {
-    menu_bar = 0,
-    menu_window_properties = 8,
-    menu_window_text = 9,
-    menu_object_kind = 10,
-    menu_form = 11,
-    menu_field = 12,
-    menu_project_defaults = 13,
-    menu_menu = 14,
-    menu_menu_item = 15,
-};
 
 // The pending command of an item tag; 0 when the tag has none.
 int command_of_tag(int tag);

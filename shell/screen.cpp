@@ -4,7 +4,7 @@
 #include "kvkit.h"
 #include "runtime/window_opener.h"
 #include "shell/menu_tables.h"
-#include "shell/message_box.h"
+#include "shell/ui/message_box.h"
 #include "designers/form_designer.h"
 #include "designers/menu_designer.h"
 #include "designers/window_designer.h"

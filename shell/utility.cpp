@@ -1,27 +1,20 @@
-// shell/utility.cpp - the yes/no box, exit, about box, shell command and key
-// capture.
+// shell/utility.cpp - exit, the about box and the shell command.
 #include "shell/utility.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 
-#include "dialogs/names.h"
 #include "kvkit.h"
-#include "runtime/form_runner.h"
 #include "runtime/window_opener.h"
-#include "shell/message_box.h"
-#include "store/current.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/yes_no_box.h"
 #include "store/project_commands.h"
-#include "krvnkeys.def"
 
 namespace shell {
 
@@ -55,67 +48,7 @@ void run_child(const char *path)
     sigaction(SIGQUIT, &old_quit, nullptr);
 }
 
-// A borderless line over the whole bottom row with one text on it.
-void open_prompt_line(int col, const char *text)
-{
-    Wopen(VidRows() - 1, 0, VidRows() - 1, VidCols() - 1, BOX_SPA, 0, 0x5F);
-    Wprts(0, col, 0x5F, text);
-}
-
-// Copies text into a blank-filled field buffer, padded or cut to its width.
-void fill_buffer(char *buffer, std::string_view text)
-{
-    const std::size_t width = std::strlen(buffer);
-    const std::size_t length = std::min(width, text.size());
-    std::memcpy(buffer, text.data(), length);
-    std::memset(buffer + length, ' ', width - length);
-}
-
 }  // namespace
-
-int ask(int row, int col, int border_type, int attr, int shadow_attr, int no_escape,
-        const char *answers, int default_answer, const char *question)
-{
-    const int length = static_cast<int>(std::strlen(question));
-    const int answer_col = length + 2;
-    if (Wopen(row, col, row + 4, col + length + 5, border_type, attr, attr) == -1)
-        return -1;
-    if (shadow_attr != -1)
-        Wshadow(shadow_attr);
-    Wprts(1, 1, attr, question);
-    Wprtc(1, answer_col, attr, default_answer);
-
-    KeyFlush();
-    if (no_escape)
-        KeyEsc(0);
-    CurPush();
-    CurShape(CUR_LINE);
-    Wgoto(1, answer_col);
-
-    int answer = 0;
-    for (;;) {
-        const int key = KeyGet();
-        const int ch = std::toupper(key & 0xFF);
-        if (ch > ' ' && std::strchr(answers, ch)) {
-            answer = ch;
-            break;
-        }
-        if (key == KEY_ENTER) {
-            answer = std::toupper(default_answer);
-            break;
-        }
-        if (key == KEY_ESC && !no_escape)
-            break;
-    }
-    if (answer)
-        Wprtc(1, answer_col, attr, answer);
-
-    CurPop();
-    if (no_escape)
-        KeyEsc(1);
-    Wclose();
-    return answer ? answer : -1;
-}
 
 void exit_command()
 {
@@ -170,58 +103,6 @@ void dos_shell()
     KitSuspend();
     run_child(program.c_str());
     KitResume();
-}
-
-void capture_key()
-{
-    const int active = Wactive();
-    open_prompt_line(1, "Press F2 to enter keystroke, F9 for KEY_NONE.");
-    const int key = KeyGet();
-    Wclose();
-    if (key == KEY_F2) {
-        open_prompt_line(0, "Press the desired key to be used.");
-        const int chosen = KeyGet();
-        Wclose();
-        if (active != -1)
-            Wactivate(active);
-        KeyPutStr(names::key_name(static_cast<std::uint16_t>(chosen)).data());
-        KeyPut(KEY_ENTER);
-    } else if (key == KEY_F9) {
-        KeyPutStr("KEY_NONE");
-        KeyPut(KEY_ENTER);
-    } else {
-        KeyPut(key);
-    }
-}
-
-void show_key_binding()
-{
-    const int position = runtime::current_field_index();
-    const char *text = runtime::form_buffer(runtime::current_form, position);
-    store::Current &state = store::current();
-    state.binding_index = -1;
-    if (!text || !state.window)
-        return;
-    const std::uint16_t code = names::key_code(text);
-    int index = 0;
-    for (const auto &binding : state.window->func_keys) {
-        if (static_cast<std::uint16_t>(binding->key_code) != code) {
-            ++index;
-            continue;
-        }
-        // The pass key and function fields follow the key field.
-        const int number = FldCur();
-        if (char *pass = runtime::form_buffer(runtime::current_form, position + 1)) {
-            fill_buffer(pass, names::key_name(static_cast<std::uint16_t>(binding->pass_key)));
-            FldUpd(number + 1);
-        }
-        if (char *function = runtime::form_buffer(runtime::current_form, position + 2)) {
-            fill_buffer(function, binding->function);
-            FldUpd(number + 2);
-        }
-        state.binding_index = index;
-        return;
-    }
 }
 
 }  // namespace shell

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/property_dialogs.h"
 #include "kvkit.h"
 #include "runtime/form_runner.h"
 #include "runtime/window_opener.h"
-#include "shell/message_box.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/table_rows.h"
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/project_model.h"
@@ -736,7 +736,7 @@ void run_copy(RecordList<RecordKey>& stored, const RecordKey& key)
 {
     Current& c = current();
     c.new_name.clear();
-    if (runtime::run_form(dialogs::form_new_object_name) < 0)
+    if (runtime::run_form(shell::form_new_object_name) < 0)
         return;
     const Name name = name_of(c.new_name);
     if (std::string_view(name.text, name_length).find_first_not_of(' ') == std::string_view::npos)

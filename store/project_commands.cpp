@@ -17,14 +17,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dialogs/property_dialogs.h"
 #include "kvkit.h"
 #include "runtime/form_runner.h"
 #include "runtime/menu_runner.h"
 #include "runtime/window_opener.h"
-#include "shell/menu_tables.h"
-#include "shell/message_box.h"
-#include "shell/utility.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/table_rows.h"
+#include "shell/ui/yes_no_box.h"
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/project_list.h"
@@ -273,10 +272,10 @@ void close_project_database()
     c.index = -1;
 }
 
-void project_definition_dialog() { runtime::run_form(dialogs::form_project_definition); }
-void window_defaults_dialog() { runtime::run_form(dialogs::form_default_window); }
-void form_defaults_dialog() { runtime::run_form(dialogs::form_default_form); }
-void menu_defaults_dialog() { runtime::run_form(dialogs::form_default_menu); }
+void project_definition_dialog() { runtime::run_form(shell::form_project_definition); }
+void window_defaults_dialog() { runtime::run_form(shell::form_default_window); }
+void form_defaults_dialog() { runtime::run_form(shell::form_default_form); }
+void menu_defaults_dialog() { runtime::run_form(shell::form_default_menu); }
 
 void select_standalone_window_defaults() { current().defaults_kind = DefaultsKind::standalone; }
 void select_form_window_defaults() { current().defaults_kind = DefaultsKind::form_window; }

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "dialog_fixture.h"
-#include "dialogs/property_dialogs.h"
 #include "headless.h"
+#include "shell/ui/table_rows.h"
 
 using namespace dialogs;
 
@@ -28,7 +28,7 @@ Interior interior(int window_row)
 
 TEST(DialogTables, LabelsAndFieldsLieInsideTheirWindows)
 {
-    for (int f = 0; f <= form_header_file; ++f) {
+    for (int f = 0; f <= shell::form_header_file; ++f) {
         const runtime::FORM& form = dialogs::form[f];
         const Interior in = interior(form.window);
         const TextRange texts = dialog_texts[static_cast<std::size_t>(form.window)];
@@ -86,7 +86,7 @@ TEST(DialogTables, EveryDialogRunsAndLeavesWithEsc)
     c.menu_record = &menu_record;
     c.item = &item;
     c.string = &string;
-    for (int f = 0; f <= form_header_file; ++f) {
+    for (int f = 0; f <= shell::form_header_file; ++f) {
         kit::headless::push_key(0x011B);
         EXPECT_EQ(runtime::run_form(f), -1) << "form " << f;
         EXPECT_EQ(dialogs::form[f].buffers, nullptr);

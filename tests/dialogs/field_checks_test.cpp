@@ -12,9 +12,9 @@
 #include "dialog_fixture.h"
 #include "dialogs/field_checks.h"
 #include "dialogs/names.h"
-#include "dialogs/property_dialogs.h"
 #include "headless.h"
 #include "runtime/form_runner.h"
+#include "shell/ui/table_rows.h"
 #include "store/project_list.h"
 #include "store/project_model.h"
 
@@ -162,7 +162,7 @@ TEST_F(Checks, NumbersAreCheckedAgainstTheirOwnRowInTheRunningDialog)
         t.type(c.typed);
         t.press(key_enter);
         t.press(key_esc);
-        EXPECT_EQ(runtime::run_form(form_form_information), -1);
+        EXPECT_EQ(runtime::run_form(shell::form_form_information), -1);
         // The field the cursor stands in when Esc is read: a refused number
         // keeps it in its field, an accepted one lets it go on.
         ASSERT_FALSE(t.fields.empty());
@@ -246,7 +246,7 @@ TEST_F(Checks, PicturesAndItemTextsThatFitTheMenu)
 
 TEST_F(Checks, SelectCharacterMustOccurInTheItemString)
 {
-    dialog_test::RunningForm f(form_item_information);
+    dialog_test::RunningForm f(shell::form_item_information);
     f.set(0, "Save");
     EXPECT_EQ(check(valid_select_character, "S"), 0);
     EXPECT_EQ(check(valid_select_character, "v"), 0);
@@ -278,7 +278,7 @@ TEST_F(Checks, AddShadowNoEndsTheColourDialogWithItsChanges)
     Typist t("WHITE ");
     t.press(key_enter, 3);  // foreground, background, blink
     t.type("N");  // fills the field: the cursor leaves it at once
-    EXPECT_NE(runtime::run_form(form_window_colour), -1);
+    EXPECT_NE(runtime::run_form(shell::form_window_colour), -1);
     const std::vector<int> visited = t.fields;
     EXPECT_TRUE(t.keys.empty());
     EXPECT_EQ(+window.record->window_attr, 0x1F);

@@ -10,6 +10,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/property_dialogs.h"
 #include "headless.h"
+#include "shell/ui/table_rows.h"
 #include "store/project_list.h"
 #include "store/project_model.h"
 
@@ -65,7 +66,7 @@ TEST_F(Dialogs, WindowColourShowsColoursBlinkAndTheShadow)
     for (const Case& c : cases) {
         w().window_attr = static_cast<int16_t>(c.window_attr);
         w().shadow_attr = static_cast<int16_t>(c.shadow_attr);
-        RunningForm f(form_window_colour);
+        RunningForm f(shell::form_window_colour);
         f.load();
         EXPECT_EQ(texts(f, 0, 7), c.shown) << std::hex << c.window_attr;
     }
@@ -76,7 +77,7 @@ TEST_F(Dialogs, WindowColourStoresBackAndMarksOnlyChanges)
     w().window_attr = 0x1E;
     w().shadow_attr = 8;
     {
-        RunningForm f(form_window_colour);
+        RunningForm f(shell::form_window_colour);
         f.load();
         f.unload(3);
         EXPECT_EQ(changed(), 0) << "unchanged values mark nothing";
@@ -92,7 +93,7 @@ TEST_F(Dialogs, WindowColourStoresBackAndMarksOnlyChanges)
     }
     {
         // "Add Shadow: N" stores no shadow, whatever its colour fields hold.
-        RunningForm f(form_window_colour);
+        RunningForm f(shell::form_window_colour);
         f.load();
         f.set(3, "N");
         f.unload(3);
@@ -101,7 +102,7 @@ TEST_F(Dialogs, WindowColourStoresBackAndMarksOnlyChanges)
     {
         // N again on a window without a shadow changes nothing.
         window->changed = 0;
-        RunningForm f(form_window_colour);
+        RunningForm f(shell::form_window_colour);
         f.load();
         EXPECT_EQ(f.text(3), "N");
         f.unload(3);
@@ -109,7 +110,7 @@ TEST_F(Dialogs, WindowColourStoresBackAndMarksOnlyChanges)
         EXPECT_EQ(changed(), 0);
     }
     {
-        RunningForm f(form_window_colour);
+        RunningForm f(shell::form_window_colour);
         f.load();
         f.set(3, "Y");
         f.set(4, "BLACK");
@@ -125,7 +126,7 @@ TEST_F(Dialogs, BorderTitleAndOpenFunction)
     w().box_type = BOX_EXP | BOX_HVY;
     w().border_attr = 0x4F;
     {
-        RunningForm f(form_window_border);
+        RunningForm f(shell::form_window_border);
         f.load();
         EXPECT_EQ(texts(f, 0, 4), (Texts{"BOX_HVY", "WHITE", "_RED", "N"}));
         f.set(0, "BOX_SNG");
@@ -138,7 +139,7 @@ TEST_F(Dialogs, BorderTitleAndOpenFunction)
         std::strcpy(w().title, " Sales ");
         w().title_pos = static_cast<int16_t>(pos);
         w().title_attr = 0x9E;  // blink is not part of a title colour
-        RunningForm f(form_window_title);
+        RunningForm f(shell::form_window_title);
         f.load();
         EXPECT_EQ(texts(f, 0, 4), (Texts{" Sales", "YELLOW", "_BLUE", positions[pos - 1]}));
         f.set(3, positions[3 - pos]);
@@ -148,7 +149,7 @@ TEST_F(Dialogs, BorderTitleAndOpenFunction)
         EXPECT_EQ(+w().title_attr, 0x1E);
     }
     {
-        RunningForm f(form_window_title);
+        RunningForm f(shell::form_window_title);
         f.load();
         f.set(0, " Stock ");
         f.unload(1);
@@ -156,7 +157,7 @@ TEST_F(Dialogs, BorderTitleAndOpenFunction)
     }
     window->changed = 0;
     {
-        RunningForm f(form_open_function);
+        RunningForm f(shell::form_open_function);
         f.load();
         f.unload(1);
         EXPECT_EQ(changed(), 0);
@@ -171,7 +172,7 @@ TEST_F(Dialogs, FunctionKeysAddANewBindingOrEditTheChosenOne)
 {
     w().next_key = 7;
     {
-        RunningForm f(form_function_keys);
+        RunningForm f(shell::form_function_keys);
         f.load();
         f.set(0, "KEY_F2");
         f.set(1, "KEY_NONE");
@@ -191,7 +192,7 @@ TEST_F(Dialogs, FunctionKeysAddANewBindingOrEditTheChosenOne)
     EXPECT_EQ(std::string(k.function).substr(0, 9), "pick_item");
     EXPECT_EQ(changed(), store::changed_func_keys);
     {
-        RunningForm f(form_function_keys);
+        RunningForm f(shell::form_function_keys);
         f.load();
         store::current().binding_index = 0;  // what the key field's after function finds
         f.set(0, "KEY_F2");
@@ -211,7 +212,7 @@ TEST_F(Dialogs, StringColourAndObjectNames)
     s.attr = 0x2F;
     store::current().string = &s;
     {
-        RunningForm f(form_string_colour);
+        RunningForm f(shell::form_string_colour);
         f.load();
         EXPECT_EQ(texts(f, 0, 3), (Texts{"WHITE", "_GREEN", "N"}));
         f.set(2, "Y");
@@ -220,13 +221,13 @@ TEST_F(Dialogs, StringColourAndObjectNames)
         EXPECT_EQ(changed(), store::changed_strings);
     }
     {
-        RunningForm f(form_object_name);
+        RunningForm f(shell::form_object_name);
         f.set(0, "CUSTOMER");
         f.unload(0);
         EXPECT_EQ(std::string(w().key.owner), "CUSTOMER" + std::string(24, ' '));
     }
     {
-        RunningForm f(form_new_object_name);
+        RunningForm f(shell::form_new_object_name);
         f.set(0, "COPY");
         f.unload(-1);
         EXPECT_EQ(store::current().new_name, "");
@@ -241,7 +242,7 @@ TEST_F(Dialogs, OutputDialogsStartInTheProjectDirectory)
     store::set_padded(c.open_project.directory, sizeof c.open_project.directory, "/home/me/proj", 60);
     c.append_output = true;
     {
-        RunningForm f(form_source_output);
+        RunningForm f(shell::form_source_output);
         f.load();
         EXPECT_FALSE(c.append_output);
         EXPECT_EQ(f.text(0), "/home/me/proj/");
@@ -252,7 +253,7 @@ TEST_F(Dialogs, OutputDialogsStartInTheProjectDirectory)
         EXPECT_EQ(c.function_name, "main_menu");
     }
     {
-        RunningForm f(form_header_file);
+        RunningForm f(shell::form_header_file);
         f.load();
         f.set(0, "/tmp/all.h");
         f.unload(-1);
@@ -266,7 +267,7 @@ TEST_F(Dialogs, ProjectDefinitionEditsTheWorkRecord)
 {
     store::Current& c = store::current();
     c.work_record = store::default_project_record();
-    RunningForm f(form_project_definition);
+    RunningForm f(shell::form_project_definition);
     f.load();
     EXPECT_EQ(texts(f, 0, 7), (Texts{"", "", "", "\xB1", "DGREY", "_LGREY", "N"}));
     f.set(0, "Payroll");
@@ -298,7 +299,7 @@ TEST_F(Dialogs, FormInformationModesNumbersAndOptions)
         r.first_field = 3;
         r.help = 42;
         std::strcpy(r.load_fn, "load_it");
-        RunningForm f(form_form_information);
+        RunningForm f(shell::form_form_information);
         f.load();
         EXPECT_EQ(texts(f, 0, 12), (Texts{"load_it", "", "LGREY", "_BLUE", "BLACK", "_LGREY",
                                           modes[mode], "Y", "N", "500", "3", "42"}));
@@ -325,7 +326,7 @@ TEST_F(Dialogs, FieldInformationProposesANameAndRebuildsTheOptionBits)
     store::current().form = form.get();
     store::current().field = &r;
     {
-        RunningForm f(form_field_information);
+        RunningForm f(shell::form_field_information);
         f.load();
         EXPECT_EQ(f.text(0), "field12");
         EXPECT_EQ(f.width(0), 32u);
@@ -352,7 +353,7 @@ TEST_F(Dialogs, FieldInformationProposesANameAndRebuildsTheOptionBits)
         r.options = c.options;
         r.hot_key = 0x1E00;
         r.help = 12;
-        RunningForm f(form_field_information);
+        RunningForm f(shell::form_field_information);
         f.load();
         EXPECT_EQ(f.text(0), "amount");
         EXPECT_EQ(f.text(1), "ALT_A");
@@ -379,7 +380,7 @@ TEST_F(Dialogs, MenuInformationOptionsAndColours)
     m.select_attr = 0x1F;
     m.dim_attr = 0x17;
     m.text_attr = 0x9E;
-    RunningForm f(form_menu_information);
+    RunningForm f(shell::form_menu_information);
     f.load();
     EXPECT_EQ(texts(f, 0, 6), (Texts{"MNU_PUL", "N", "N", "Y", "5", "12"}));
     EXPECT_EQ(texts(f, 18, 3), (Texts{"YELLOW", "_BLUE", "Y"}));
@@ -413,7 +414,7 @@ TEST_F(Dialogs, ItemInformationSelectableAndCloseBits)
         std::strcpy(i.string, "Save");
         i.select_char = 'S';
         i.hot_key = 0x4400;
-        RunningForm f(form_item_information);
+        RunningForm f(shell::form_item_information);
         f.load();
         EXPECT_EQ(f.text(0), "Save");
         EXPECT_EQ(f.text(3), "S");
@@ -436,7 +437,7 @@ TEST_F(Dialogs, DefaultWindowDefinitionEditsTheSelectedBlock)
     c.work_record.menu_window.title_pos = 3;
     c.defaults_kind = store::DefaultsKind::menu_window;
     {
-        RunningForm f(form_default_window);
+        RunningForm f(shell::form_default_window);
         f.load();
         EXPECT_EQ(texts(f, 12, 5), (Texts{"N", "BOX_DBL", "CNT_CNT", "", "TTL_RGT"}));
         EXPECT_EQ(texts(f, 0, 3), (Texts{"YELLOW", "_BLUE", "N"}));
@@ -460,7 +461,7 @@ TEST_F(Dialogs, DefaultWindowDefinitionEditsTheSelectedBlock)
     EXPECT_EQ(c.work_record.window_defaults.box_type, BOX_DBL) << "other blocks untouched";
     c.defaults_kind = store::DefaultsKind::form_window;
     {
-        RunningForm f(form_default_window);
+        RunningForm f(shell::form_default_window);
         f.load();
         f.set(12, "N");
         f.unload(1);
@@ -489,7 +490,7 @@ TEST_F(Dialogs, DefaultWindowDefinitionIsTitledByTheDefaultsItEdits)
             screen = kit::headless::dump();
             kit::headless::push_key(0x011B);
         });
-        EXPECT_EQ(runtime::run_form(form_default_window), -1);
+        EXPECT_EQ(runtime::run_form(shell::form_default_window), -1);
         kit::headless::on_idle({});
         // The top border in code page 437: double lines around the title.
         std::string expected(k.title);
@@ -506,7 +507,7 @@ TEST_F(Dialogs, DefaultFormDefinitionWordsAndFieldOptions)
     c.work_record = store::default_project_record();
     c.work_record.form_insert = 1;
     c.work_record.field_options = 0x2204 | FLD_NWR;
-    RunningForm f(form_default_form);
+    RunningForm f(shell::form_default_form);
     f.load();
     EXPECT_EQ(texts(f, 0, 3), (Texts{"FLD_CHG", "TRUE", "FALSE"}));
     EXPECT_EQ(texts(f, 3, 6), (Texts{"BLACK", "_LGREY", "N", "LGREY", "_BLUE", "N"}));
@@ -528,7 +529,7 @@ TEST_F(Dialogs, DefaultMenuDefinitionOptionsWidthAndClose)
 {
     store::Current& c = store::current();
     c.work_record = store::default_project_record();
-    RunningForm f(form_default_menu);
+    RunningForm f(shell::form_default_menu);
     f.load();
     EXPECT_EQ(texts(f, 0, 5), (Texts{"MNU_OMN", "N", "N", "Y", "Y"}));
     EXPECT_EQ(texts(f, 20, 3), (Texts{"-1", "0", "NONE"}));
@@ -604,7 +605,7 @@ TEST_F(Dialogs, EscStoresNothingInAnyDialog)
         s.new_name = c.new_name;
         return s;
     };
-    for (int index = 0; index <= form_header_file; ++index) {
+    for (int index = 0; index <= shell::form_header_file; ++index) {
         RunningForm f(index);
         f.load();
         const Snapshot before = snapshot();

@@ -8,7 +8,9 @@
 
 #include "runtime/form_runner.h"
 #include "runtime/ui_tables.h"
-#include "shell/message_box.h"
+#include "dialogs/key_capture.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/yes_no_box.h"
 #include "shell/utility.h"
 #include "shell_fixture.h"
 #include "store/current.h"
@@ -204,21 +206,21 @@ std::vector<int> keys_of(const std::string &text, bool enter)
 TEST_F(Boxes, CaptureKeyTypesNameOrPassesTheKeyOn)
 {
     hl::push_keys({key_f2, 0x1C0D});
-    shell::capture_key();
+    dialogs::capture_key();
     std::vector<int> typed = typed_ahead();
     for (int &k : typed)
         k &= 0xFF;
     EXPECT_EQ(typed, keys_of("KEY_ENTER", true));
 
     hl::push_key(key_f9);
-    shell::capture_key();
+    dialogs::capture_key();
     typed = typed_ahead();
     for (int &k : typed)
         k &= 0xFF;
     EXPECT_EQ(typed, keys_of("KEY_NONE", true));
 
     hl::push_key(key_enter);
-    shell::capture_key();
+    dialogs::capture_key();
     EXPECT_EQ(typed_ahead(), std::vector<int>{key_enter});  // the key itself, whole
     EXPECT_EQ(Wactive(), -1);
 }
@@ -249,7 +251,7 @@ TEST_F(Boxes, KeyBindingOfTheWindowFillsTheNextTwoFields)
                       .border_attr = 0x1E, .text_attr = 0x1E, .shadow_attr = -1};
     key_forms[0] = {.window = 0, .field_attr = 0x70, .entry_mode = FLD_CHG, .first_field = 0,
                     .field_count = 3, .unload_fn = keep_texts};
-    key_fields[0] = {.row = 0, .col = 10, .after_fn = shell::show_key_binding,
+    key_fields[0] = {.row = 0, .col = 10, .after_fn = dialogs::show_key_binding,
                      .picture = "XXXXXXXXXXXXXXX"};
     key_fields[1] = {.row = 1, .col = 10, .picture = "XXXXXXXXXXXXXXX"};
     key_fields[2] = {.row = 2, .col = 10, .picture = "XXXXXXXXXXXX"};

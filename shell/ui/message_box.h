@@ -1,4 +1,4 @@
-// shell/message_box.h - the one way the designer tells the user something
+// shell/ui/message_box.h - the one way the designer tells the user something
 // that needs no answer: a red box in the middle of the screen with a few
 // lines and " Press any key " on its bottom border.
 #pragma once

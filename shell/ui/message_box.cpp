@@ -1,5 +1,5 @@
-// shell/message_box.cpp - the message box.
-#include "shell/message_box.h"
+// shell/ui/message_box.cpp - the message box.
+#include "shell/ui/message_box.h"
 
 #include <algorithm>
 #include <cstring>
