@@ -78,6 +78,22 @@ term_click 20 70 1
 term_click 5 4 2
 n=$((n + 1)); term_wait "$n: key 011B src 2 at 5,4" 5 || fail "right click"
 
+# The terminal is asked for button-event tracking in SGR form.  With
+# events on (F2), a press, a drag and a release come with their cells; a
+# drag beyond the screen comes at its edge.
+[ "$(term_flag mouse_button_flag)" = 1 ] || fail "no button-event tracking"
+[ "$(term_flag mouse_sgr_flag)" = 1 ] || fail "no SGR mouse reports"
+press 3C00 F2
+term_mouse press 6 11
+n=$((n + 1)); term_wait "$n: event 0 button 0 at 6,11" 5 || fail "press event"
+term_mouse drag 7 13
+n=$((n + 1)); term_wait "$n: event 1 button 0 at 7,13" 5 || fail "drag event"
+term_mouse drag 23 90
+n=$((n + 1)); term_wait "$n: event 1 button 0 at 23,79" 5 || fail "drag beyond the edge"
+term_mouse release 9 14
+n=$((n + 1)); term_wait "$n: event 2 button 0 at 9,14" 5 || fail "release event"
+press 3C00 F2
+
 # A terminal that shrinks below 80 x 25 gets a message and keys are
 # dropped; back at full size the screen is drawn again.
 term_resize 70 20
