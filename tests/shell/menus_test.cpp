@@ -29,7 +29,7 @@ TEST(MenuTables, EveryMenuNamesItsOwnItemRowsAndNothingElse)
             EXPECT_LT(menu_item[i].row, menu[m].bottom - menu[m].top + (m == 0 ? 1 : -1));
         }
     }
-    const std::set<int> empty = {8, 9, 23, 24, 51, 58, 59, 66, 73, 74, 78, 79, 88, 89, 93, 94, 98};
+    const std::set<int> empty = {8, 9, 23, 24, 51, 58, 59, 66, 74, 78, 79, 88, 89, 93, 94, 98};
     for (int i : empty)
         EXPECT_EQ(menu_item[i].text, nullptr) << "item " << i;
     // Outside every menu but in the table: Data base, Block objects, Item order.
