@@ -257,8 +257,11 @@ std::string take_step(Way way, const Target &target)
         store::ObjectImage now = store::image_of(d);
         if (!store::put_image(d, step.image))
             return "there is not enough memory";
-        d.window->changed = store::changed_for(h, step.image);
+        const uint16_t changed_now = d.window->changed;
+        d.window->changed = store::changed_for(h, step);
         step.image = std::move(now);
+        step.changed = changed_now;
+        step.saves = h.saves;
         show(d);
         break;
     }

@@ -144,7 +144,10 @@ std::string window_change(const WindowRecord& b, const WindowRecord& a)
         return "window border";
     if (std::memcmp(a.open_fn, b.open_fn, sizeof a.open_fn) != 0)
         return "open function";
-    return "window title";
+    if (std::memcmp(a.title, b.title, sizeof a.title) != 0 || a.title_pos != b.title_pos ||
+        a.title_attr != b.title_attr)
+        return "window title";
+    return "change window";
 }
 
 std::string text_change(const std::vector<StringRecord>& before,
@@ -254,12 +257,13 @@ std::string change_name(const ObjectImage& before, const ObjectImage& after)
         return count_change(before.fields.size(), after.fields.size(), "field");
     if (after.items.size() != before.items.size())
         return count_change(before.items.size(), after.items.size(), "item");
+    // Function keys before the window record, whose key counter they move.
+    if (bits & changed_func_keys)
+        return "function keys";
     if (bits & changed_window)
         return window_change(before.window, after.window);
     if (bits & changed_strings)
         return text_change(before.strings, after.strings);
-    if (bits & changed_func_keys)
-        return "function keys";
     if (bits & changed_fields) {
         const auto [b, a] = first_changed(before.fields, after.fields);
         if (a && b && moved(*a, *b))
@@ -294,9 +298,15 @@ History& history_for(const Design& design, const ObjectImage& base, uint16_t bas
     return *w.history;
 }
 
-uint16_t changed_for(const History& history, const ObjectImage& image)
+uint16_t changed_for(const History& history, const HistoryStep& step)
 {
-    return history.saved_changed | image_differences(history.saved, image);
+    const uint16_t differences = image_differences(history.saved, step.image);
+    if (differences == 0)
+        return history.saved_changed;
+    // Nothing was stored since: the flags are those the records had.
+    if (step.saves == history.saves)
+        return step.changed;
+    return history.saved_changed | differences;
 }
 
 namespace {
@@ -330,7 +340,11 @@ void record_change(const Design& design, ObjectImage before, uint16_t before_cha
     if (!design)
         return;
     History& history = history_for(design, before, before_changed);
-    push_step(history, {.kind = StepKind::change, .what = std::move(what), .image = std::move(before)});
+    push_step(history, {.kind = StepKind::change,
+                        .what = std::move(what),
+                        .image = std::move(before),
+                        .changed = before_changed,
+                        .saves = history.saves});
 }
 
 void record_made(const Design& design)
@@ -355,8 +369,10 @@ void mark_saved(const Design& design)
 {
     if (!design || !design.window->history)
         return;
-    design.window->history->saved = image_of(design);
-    design.window->history->saved_changed = 0;
+    History& history = *design.window->history;
+    history.saved = image_of(design);
+    history.saved_changed = 0;
+    ++history.saves;
 }
 
 }  // namespace store

@@ -12,7 +12,9 @@
 // across a save and goes when the object is closed for good.  It also keeps
 // the object's records as they were last stored, so that the changed flags
 // follow undo and redo: back at the stored records they are what they were
-// then (0 after a save), elsewhere they name every part that differs.
+// then (0 after a save); at a state from since the last save they are what
+// they were in that state; at one from before it they name every part that
+// differs from the stored records.
 //
 // Images leave out what is not design: the kit handle of the window, the
 // sub-record counts that only saving sets, and the order of the lists
@@ -80,6 +82,8 @@ struct HistoryStep {
     StepKind kind = StepKind::change;
     std::string what;     // "move text", "make window", "close form", ...
     ObjectImage image{};  // change: the records the step puts back
+    uint16_t changed = 0; // change: the changed flags that went with them
+    uint32_t saves = 0;   // change: History::saves when they were taken
     uint64_t stamp = 0;   // when it was done, undone or redone, program-wide
 };
 
@@ -94,14 +98,15 @@ struct History {
     ObjectImage saved;             // the records as last stored, or as made
                                    // or loaded before the first change
     uint16_t saved_changed = 0;    // the changed flags they had then
+    uint32_t saves = 0;            // saves since the history began
 };
 
 // The object's history; made on first use with `base` (and the flags that
 // went with it) as its stored records.
 History& history_for(const Design& design, const ObjectImage& base, uint16_t base_changed);
 
-// The changed flags an object has with these records.
-uint16_t changed_for(const History& history, const ObjectImage& image);
+// The changed flags an object has when a step puts its records back.
+uint16_t changed_for(const History& history, const HistoryStep& step);
 
 // Keeps the step "what" (records before the change and the flags they had)
 // and forgets what could be redone: the object's redo steps and the objects
