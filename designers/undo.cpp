@@ -325,7 +325,9 @@ ChangeRecorder::ChangeRecorder()
 
 void ChangeRecorder::finish()
 {
-    if (target_ && is_present(target_.window) &&
+    // The command may have freed the object (closed it, or the project):
+    // only an object still open is looked at.
+    if (target_.window && is_present(target_.window) && target_.window->record &&
         std::memcmp(target_.window->record->key.owner, before_.window.key.owner,
                     sizeof before_.window.key.owner) == 0) {
         const store::ObjectImage after = store::image_of(target_);
