@@ -178,9 +178,11 @@ int open_design_window(const store::WindowObject &object)
         else
             Wprts(s->row, s->col, s->attr, text.c_str());
     }
+    // Esc stays the way back to the designer, whatever the design binds.
     for (const auto &k : object.func_keys)
-        KbndSet(static_cast<uint16_t>(k->key_code), call_of(field(k->function)),
-                static_cast<uint16_t>(k->pass_key));
+        if (static_cast<uint16_t>(k->key_code) != KEY_ESC)
+            KbndSet(static_cast<uint16_t>(k->key_code), call_of(field(k->function)),
+                    static_cast<uint16_t>(k->pass_key));
     return handle;
 }
 

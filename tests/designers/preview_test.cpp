@@ -131,8 +131,9 @@ TEST_F(Preview, ADesignThatCannotRunIsRefusedInTheMessageBox)
         EXPECT_TRUE(seen(c.told));
         EXPECT_EQ(hl::dump(), screen);
         EXPECT_TRUE(keys.empty());
-        if (d)
+        if (d) {
             EXPECT_EQ(d.window->changed, 0);
+        }
     }
 }
 
