@@ -167,18 +167,18 @@ TEST_F(Mouse, ATextDragsWithinItsWindowAndAnEmptyDragDoesNothing)
     const store::StringRecord &text = **w.strings.first();
 
     drag(7, 14, 9, 20);  // took hold of the second letter
-    EXPECT_EQ(text.row, 3);
-    EXPECT_EQ(text.col, 8);
+    EXPECT_EQ(+text.row, 3);
+    EXPECT_EQ(+text.col, 8);
     EXPECT_EQ(hl::row_text(9).substr(19, 5), "Hello");
     drag(9, 19, 9, 70);  // stops at the interior's right edge, column 39
-    EXPECT_EQ(text.col, 39 - 11 - 5 + 1);
+    EXPECT_EQ(+text.col, 39 - 11 - 5 + 1);
 
     // The interior holds nothing else to drag; the desktop nothing at all.
     const Corners before = stored(w);
     drag(10, 35, 11, 36);
     drag(20, 5, 22, 9);
     EXPECT_EQ(stored(w), before);
-    EXPECT_EQ(text.col, 24);
+    EXPECT_EQ(+text.col, 24);
 }
 
 TEST_F(Mouse, UndoWithNothingToUndoSaysSo)
