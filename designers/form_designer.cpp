@@ -9,6 +9,7 @@
 #include <string>
 
 #include "designers/placing.h"
+#include "designers/undo.h"
 #include "designers/window_designer.h"
 #include "designers/window_text.h"
 #include "kvkit.h"
@@ -390,8 +391,10 @@ void close_form()
     }
     close_form_window(*form->window->record);
     // Frees the form record, the field list, the window object with its
-    // record, strings and function keys, and the form object.
-    state.open_forms.remove(index);
+    // record, strings and function keys, and the form object; or keeps
+    // unsaved changes for undo.
+    if (auto taken = state.open_forms.take(index))
+        let_go(std::move(*taken));
     state.form = nullptr;
     state.form_record = nullptr;
     state.field = nullptr;

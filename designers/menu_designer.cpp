@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "designers/placing.h"
+#include "designers/undo.h"
 #include "designers/window_designer.h"
 #include "designers/window_text.h"
 #include "kvkit.h"
@@ -394,15 +395,19 @@ void close_menu()
     if (index == state.open_menus.size())
         return;
     if (wants_saving(*menu->window, "menu")) {
-        // The save works on the current object by kind.
+        // The save works on the current object by kind.  A menu the
+        // database refused stays open, still marked as changed.
         state.current_kind = 1;
         state.menu_record = menu->record.get();
-        store::save_current_object();
+        if (store::save_current_object() < 0)
+            return;
     }
     if (Wactivate(menu->window->record->handle) == 0)
         Wclose();
-    // Frees the window object with its lists, the items and both records.
-    state.open_menus.remove(index);
+    // Frees the window object with its lists, the items and both records,
+    // or keeps unsaved changes for undo.
+    if (auto taken = state.open_menus.take(index))
+        let_go(std::move(*taken));
     state.window = nullptr;
     state.window_record = nullptr;
     state.menu = nullptr;

@@ -6,6 +6,7 @@
 #include "designers/placing.h"
 
 #include <algorithm>
+#include <string>
 
 #include "krvnkeys.def"
 #include "kvkit.h"
@@ -43,14 +44,44 @@ void restore_position(const store::WindowRecord &r)
         Wcenter(r.centre);
 }
 
+// A mouse event read by the step routine.  The left button carries the
+// pair: pressed or dragged the pair follows it, let go it is accepted (an
+// Enter typed ahead); the right button cancels.  During a main-loop drag the pair keeps the offset
+// it had from the press when the mode began, so the corner or piece moves
+// with the point the user took hold of.
+int follow_mouse(int &row, int &col)
+{
+    MSEVENT ev;
+    if (MsLast(&ev) != 0)
+        return 0;
+    if (ev.button == MS_RIGHT)
+        return ev.action == MS_PRESS ? -1 : 0;
+    if (ev.button != MS_LEFT)
+        return 0;
+    store::Current::Drag &drag = store::current().drag;
+    if (drag.active && !drag.anchored) {
+        drag.row_offset = drag.press_row - row;
+        drag.col_offset = drag.press_col - col;
+        drag.anchored = true;
+    }
+    row = ev.row - (drag.active ? drag.row_offset : 0);
+    col = ev.col - (drag.active ? drag.col_offset : 0);
+    // Let go: the caller clamps and shows the last place first, as after
+    // any step, then reads the Enter that accepts it.
+    if (ev.action == MS_RELEASE)
+        KeyPut(KEY_ENTER);
+    return 0;
+}
+
 }  // namespace
 
 int cursor_step(int &row, int &col)
 {
-    // The design screen's mouse mode is 1 throughout (start-up sets it), so
-    // a click here already moves the cursor and gives Enter or Escape.
     CurSet(row, col);
-    switch (KeyGet()) {
+    const int events = MsEvents(1);
+    const int key = KeyGet();
+    MsEvents(events);
+    switch (key) {
     case KEY_UPARROW: --row; break;
     case KEY_DNARROW: ++row; break;
     case KEY_LARROW: --col; break;
@@ -61,6 +92,7 @@ int cursor_step(int &row, int &col)
     case KEY_PGDN: row = VidRows() - 1; break;
     case KEY_ENTER: return 1;
     case KEY_ESC: return -1;
+    case MS_EVENT: return follow_mouse(row, col);
     default: break;
     }
     return 0;
@@ -78,6 +110,26 @@ PromptLine::~PromptLine()
 {
     if (handle_ != -1 && Wactivate(handle_) == 0)
         Wclose();
+}
+
+void note_on_bottom_line(std::string_view text)
+{
+    // About two seconds: long enough to read a few words.
+    constexpr int note_ticks = 36;
+    const int last = VidRows() - 1;
+    const int remembered = Wactive();
+    const int handle = Wopen(last, 0, last, VidCols() - 1, box_none, 0x5F, 0x5F);
+    if (handle == -1)
+        return;
+    Wprts(0, 1, 0x5F, std::string(text).c_str());
+    CurPush();
+    CurHide();
+    KeyWait(note_ticks);
+    CurPop();
+    if (Wactivate(handle) == 0)
+        Wclose();
+    if (remembered != -1)
+        Wactivate(remembered);
 }
 
 bool displayed_corners(const store::WindowRecord &r, Corners &c)

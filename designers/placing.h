@@ -5,6 +5,8 @@
 // the form and menu designers call them.
 #pragma once
 
+#include <string_view>
+
 #include "store/records.h"
 
 namespace designers {
@@ -13,6 +15,9 @@ inline constexpr int box_none = 5;  // BOX_SPA: a window without border
 
 // Puts the hardware cursor at (row, col), reads one key and steps the pair;
 // the caller clamps it.  0 moved (or any other key), 1 Enter, -1 Escape.
+// The mouse steps it too: the left button, pressed or dragged, puts the
+// pair where it is (less the grab offset of a main-loop drag, see
+// Current::drag) and its release accepts; the right button cancels.
 int cursor_step(int &row, int &col);
 
 // A borderless one-row window across the bottom screen row, white on
@@ -27,6 +32,10 @@ public:
 private:
     int handle_ = -1;
 };
+
+// Shows a line of text on the bottom screen row for a moment: until a key
+// is waiting, or about two seconds.  The key stays to be read.
+void note_on_bottom_line(std::string_view text);
 
 // From the hardware cursor, lets the user point at the top-left corner and
 // opens the window there (3 by 3, or one cell without border); the handle

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "designers/undo.h"
 #include "designers/window_text.h"
 #include "kvkit.h"
 #include "runtime/form_runner.h"
@@ -270,12 +271,20 @@ void close_window()
     const std::size_t index = open_position(state.open_windows, w);
     if (index == state.open_windows.size())
         return;
-    if (wants_saving(*w, "window") && designer_hooks().save_window)
+    if (wants_saving(*w, "window") && designer_hooks().save_window) {
         designer_hooks().save_window(*w);
+        // A save the database refused leaves the window open, still marked
+        // as changed (the user has been told): closing must not lose it.
+        if (w->changed != 0)
+            return;
+    }
     if (Wactivate(w->record->handle) == 0)
         Wclose();
-    // Frees the record with its string and function-key lists.
-    state.open_windows.remove(index);
+    // Frees the record with its string and function-key lists, or keeps
+    // unsaved changes for undo.
+    auto taken = state.open_windows.take(index);
+    if (taken)
+        let_go(std::move(*taken));
     state.window = nullptr;
     state.window_record = nullptr;
     state.string = nullptr;

@@ -36,8 +36,9 @@ struct Event {
   enum class Kind { none, key, mouse, resize };
   Kind kind = Kind::none;
   int key = 0;              // Kind::key: BIOS code
-  int row = 0, col = 0;     // Kind::mouse: screen cell of the click
+  int row = 0, col = 0;     // Kind::mouse: screen cell of the event
   int button = 0;           // Kind::mouse: MS_LEFT, MS_RIGHT, MS_MIDDLE
+  int action = 0;           // Kind::mouse: MS_PRESS, MS_DRAG, MS_RELEASE
 };
 
 class Backend {

@@ -30,7 +30,9 @@ void stop();                               // KitEnd
 void push_key(int key);
 void push_keys(std::initializer_list<int> keys);
 void push_text(std::string_view text);     // one key per character
-void push_click(int row, int col, int button);
+void push_click(int row, int col, int button);  // a press, as a click gives it
+// A mouse event as a terminal reports it: MS_PRESS, MS_DRAG or MS_RELEASE.
+void push_mouse(int action, int row, int col, int button);
 void on_idle(std::function<void()> hook);  // empty function clears it
 
 Frame frame();                             // the screen as composed now

@@ -241,6 +241,33 @@ int MsButton(int button, int key);
 int MsOption(int bits);            /* sets the option bits, answers the old */
 int MsMode(int where, int mode);
 
+/* Mouse events, for programs that follow the mouse themselves (dragging).
+ * While MsEvents(1) is in force, every press of a button, every move with
+ * a button held (a drag) and every release comes from KeyGet as the key
+ * MS_EVENT, in menus and forms too, with KeySource() = KEY_SRC_MOUSE and
+ * the cursor moved to the event's cell; MsLast tells which event it was.
+ * A drag or a release is given only when its button's press was given as
+ * MS_EVENT: the release of a click that a menu took as Enter is never
+ * seen.  Presses outside the screen are dropped; drags and releases beyond
+ * its edge come at the nearest cell of the screen.  The middle button
+ * needs MS_OPT_MIDDLE here too.  MsEvents(0), the start, gives clicks as
+ * the button keys above and drops drags and releases.  Terminals that
+ * report no mouse give no events; the keyboard works the same.
+ */
+#define MS_EVENT 0xFF00 /* the key of a mouse event; no keyboard key has it */
+#define MS_PRESS 0
+#define MS_DRAG 1       /* moved to another cell with the button held */
+#define MS_RELEASE 2
+
+typedef struct {
+  int action;   /* MS_PRESS, MS_DRAG, MS_RELEASE */
+  int button;   /* MS_LEFT, MS_RIGHT, MS_MIDDLE */
+  int row, col; /* screen cell */
+} MSEVENT;
+
+int MsEvents(int on);              /* answers the previous setting (0 or 1) */
+int MsLast(MSEVENT *event);        /* the last MS_EVENT; -1 when none yet */
+
 /* ---- Video -----------------------------------------------------------------
  * Adapter codes: 1 monochrome, 25 lines only; 6 monochrome, 43 lines
  * possible; 7 colour, 25 lines; 9 colour, 43 lines possible; 11 colour, 43

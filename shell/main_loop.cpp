@@ -1,17 +1,22 @@
 // shell/main_loop.cpp - the main loop, its key table, the pending command
-// table, modify_selection and the hit test.
+// table, modify_selection, the hit test and the mouse on the design screen.
 //
 // A key without a row in the key table, like a pending command without a
-// row, does nothing.
+// row, does nothing.  Every command the loop runs for a key is watched: what
+// it changed in a design becomes one step for undo and redo.
 #include "shell/main_loop.h"
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "codegen/header_file.h"
 #include "codegen/source_command.h"
+#include "designers/dragging.h"
 #include "designers/form_designer.h"
 #include "designers/menu_designer.h"
+#include "designers/preview.h"
+#include "designers/undo.h"
 #include "designers/window_designer.h"
 #include "designers/window_text.h"
 #include "kvkit.h"
@@ -42,9 +47,84 @@ void open_object_menu(int action)
     runtime::run_menu(menu_object_kind);
 }
 
+// ---- the mouse ------------------------------------------------------------
+// The main loop reads the mouse as events: a press first puts the cursor
+// on its cell and runs the hit test there (press_here), so that what the
+// gesture does is watched as a command on that object; then the right
+// button opens the menu bar, the middle one shows help, and the left one
+// either clicks (let go where it was pressed: the F5 menu of what is
+// there) or drags (moved with the button held: designers/dragging.h).
+
+// The press that starts a gesture, when the key is one.
+bool pressed(int key, MSEVENT &press)
+{
+    return key == MS_EVENT && KeySource() == KEY_SRC_MOUSE && MsLast(&press) == 0 &&
+           press.action == MS_PRESS;
+}
+
+void press_here(int key, LoopCursor &cursor)
+{
+    MSEVENT press;
+    if (!pressed(key, press))
+        return;
+    cursor.row = press.row;
+    cursor.col = press.col;
+    CurSet(press.row, press.col);
+    hit_test();
+}
+
+// The next event of a gesture; false for a key that is none (it is typed
+// ahead again, to be read as the key it is).
+bool next_event(MSEVENT &ev)
+{
+    const int events = MsEvents(1);
+    const int key = KeyGet();
+    MsEvents(events);
+    if (key == MS_EVENT && KeySource() == KEY_SRC_MOUSE && MsLast(&ev) == 0)
+        return true;
+    KeyPut(key);
+    return false;
+}
+
+void mouse_gesture(LoopCursor &cursor)
+{
+    MSEVENT press;
+    // A drag or release without its press here belongs to a gesture that
+    // ended elsewhere.
+    if (!pressed(MS_EVENT, press))
+        return;
+    if (press.button == MS_RIGHT) {
+        runtime::run_menu(menu_bar);
+        return;
+    }
+    if (press.button == MS_MIDDLE) {
+        HlpShow();
+        return;
+    }
+    MSEVENT next;
+    if (!next_event(next) || next.action == MS_RELEASE) {
+        modify_selection();
+        return;
+    }
+    if (next.action != MS_DRAG)
+        return;
+    if (designers::drag_from(press.row, press.col)) {
+        // The cursor stays where the button was let go.
+        MSEVENT last;
+        if (MsLast(&last) == 0) {
+            cursor.row = last.row;
+            cursor.col = last.col;
+        }
+        return;
+    }
+    // Nothing to drag there: the gesture runs out.
+    while (next_event(next) && next.action != MS_RELEASE) {
+    }
+}
+
 struct KeyAction {
     int key;
-    bool mouse_only;  // acts only when the key came from a mouse button
+    bool mouse_only;  // acts only when the key came from the mouse
     void (*run)(LoopCursor &cursor);
 };
 
@@ -57,8 +137,7 @@ const KeyAction key_table[] = {
     {.key = ALT_B, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(KEY_B); }},
     {.key = ALT_I, .mouse_only = false, .run = [](LoopCursor &) { type_menu_ahead(KEY_I); }},
     {.key = ALT_Q, .mouse_only = false, .run = [](LoopCursor &) { exit_command(); }},
-    {.key = KEY_ESC, .mouse_only = true, .run = [](LoopCursor &) { runtime::run_menu(menu_bar); }},
-    {.key = KEY_ENTER, .mouse_only = true, .run = [](LoopCursor &) { modify_selection(); }},
+    {.key = MS_EVENT, .mouse_only = true, .run = mouse_gesture},
     {.key = KEY_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::create_window_command(); }},
     {.key = SHIFT_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::new_form_command(); }},
     {.key = CTRL_F3, .mouse_only = false, .run = [](LoopCursor &) { designers::new_menu_command(); }},
@@ -68,6 +147,7 @@ const KeyAction key_table[] = {
      }},
     {.key = KEY_F5, .mouse_only = false, .run = [](LoopCursor &) { modify_selection(); }},
     {.key = KEY_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::string_command(); }},
+    {.key = KEY_F7, .mouse_only = false, .run = [](LoopCursor &) { designers::preview_command(); }},
     {.key = SHIFT_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::new_field_command(); }},
     {.key = CTRL_F6, .mouse_only = false, .run = [](LoopCursor &) { designers::new_menu_item_command(); }},
     {.key = KEY_F8, .mouse_only = false, .run = [](LoopCursor &) { codegen::source_command(); }},
@@ -76,6 +156,8 @@ const KeyAction key_table[] = {
     {.key = KEY_F10, .mouse_only = false, .run = [](LoopCursor &) { store::save_command(); }},
     {.key = SHIFT_F10, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(0); }},
     {.key = CTRL_F9, .mouse_only = false, .run = [](LoopCursor &) { open_object_menu(1); }},
+    {.key = ALT_U, .mouse_only = false, .run = [](LoopCursor &) { designers::undo_command(); }},
+    {.key = ALT_R, .mouse_only = false, .run = [](LoopCursor &) { designers::redo_command(); }},
     {.key = KEY_UPARROW, .mouse_only = false, .run = [](LoopCursor &c) { --c.row; }},
     {.key = KEY_DNARROW, .mouse_only = false, .run = [](LoopCursor &c) { ++c.row; }},
     {.key = KEY_LARROW, .mouse_only = false, .run = [](LoopCursor &c) { --c.col; }},
@@ -132,6 +214,7 @@ const PendingCommand pending_table[] = {
          const store::Current &state = store::current();
          paint_desktop(state.desktop_fill(), state.desktop_attr());
      }},
+    {.code = 29, .run = designers::preview_command},
 };
 
 // ---- hit test -----------------------------------------------------------
@@ -237,6 +320,24 @@ bool select_owner(int handle)
     return false;
 }
 
+// Without a project open a mouse press counts as a key: the right button
+// opens the menu bar as "/" does, the middle one shows help as F1 does, the
+// left one is refused like any other key.  True when the event was dealt
+// with here; drags and releases are nothing.
+bool mouse_without_project(int key)
+{
+    MSEVENT ev;
+    if (key != MS_EVENT || KeySource() != KEY_SRC_MOUSE || MsLast(&ev) != 0)
+        return false;
+    if (ev.action != MS_PRESS)
+        return true;
+    if (ev.button == MS_RIGHT)
+        runtime::run_menu(menu_bar);
+    else if (ev.button == MS_MIDDLE)
+        HlpShow();
+    return ev.button != MS_LEFT;
+}
+
 }  // namespace
 
 void enter_main_loop(LoopCursor &cursor)
@@ -252,8 +353,12 @@ void main_loop_turn(LoopCursor &cursor)
 {
     store::Current &state = store::current();
     CurSet(cursor.row, cursor.col);
+    const int events = MsEvents(1);
     const int key = KeyGet();
+    MsEvents(events);
     if (state.current_project == -1 && key != KEY_SLASH && key != ALT_P) {
+        if (mouse_without_project(key))
+            return;
         static const char *const lines[] = {"   You MUST open a project before any",
                                             "other action may be taken.  Press the",
                                             "'/' key to get the main menu or Alt-P",
@@ -261,6 +366,11 @@ void main_loop_turn(LoopCursor &cursor)
         message_box(lines);
         return;
     }
+    press_here(key, cursor);
+    // Undo and redo are the history's own moves, not steps of it.
+    std::optional<designers::ChangeRecorder> recorder;
+    if (key != ALT_U && key != ALT_R)
+        recorder.emplace();
     CurHide();
     dispatch(key, cursor);
     CurShow();
@@ -272,6 +382,8 @@ void main_loop_turn(LoopCursor &cursor)
         run_pending_command();
         CurShape(CUR_BLOCK);
     }
+    if (recorder)
+        recorder->finish();
     hit_test();
 }
 

@@ -108,6 +108,7 @@ constexpr TagCommand tag_table[] = {
     {.tag = 55, .command = 15}, {.tag = 56, .command = 16}, {.tag = 57, .command = 17},
     {.tag = 60, .command = 14}, {.tag = 62, .command = 10}, {.tag = 64, .command = 13},
     {.tag = 65, .command = 9},  {.tag = 67, .command = 26}, {.tag = 68, .command = 27},
+    {.tag = 73, .command = 29},
 };
 
 // ---- menu rows ------------------------------------------------------------
@@ -154,7 +155,7 @@ const MENU menu[menu_rows] = {
     /* 3 Modify */ pull_down({1, 24, 8, 36}, 45, 6, 11, bar_pull_down, modify_menu_open),
     /* 4 Output */ pull_down({1, 35, 4, 50}, 55, 2, 14, bar_pull_down, shadow),
     /* 5 oBject */ pull_down({1, 46, 8, 55}, 60, 6, 8, bar_pull_down, shadow),
-    /* 6 mIsc */ pull_down({1, 57, 5, 73}, 70, 3, 15, bar_pull_down, misc_menu_open),
+    /* 6 mIsc */ pull_down({1, 57, 6, 73}, 70, 4, 15, bar_pull_down, misc_menu_open),
     /* 7 unused */ pull_down({1, 72, 0, 0}, 0, 0, 0, bar_pull_down, nullptr),
     /* 8 window properties */ pull_down({5, 20, 14, 36}, 0, 8, 15, pull_down_type, shadow),
     /* 9 window text */ pull_down({5, 20, 11, 32}, 10, 5, 11, pull_down_type, shadow),
@@ -328,7 +329,9 @@ const MENU_ITEM menu_item[menu_item_rows] = {
     /* 71 */ {.row = 1, .quick_char = 'S', .submenu = 18, .help = 38, .text = "Screen lines"},
     /* 72 */ {.row = 2, .quick_char = 'D', .help = 39, .item_flags = ITM_ALL,
               .text = "Dos shell", .select_fn = dos_shell},
-    /* 73 */ {},
+    // "Test" came after the others: its row and tag are new, theirs stay.
+    /* 73 */ {.row = 3, .quick_char = 'T', .help = 75, .item_flags = ITM_ALL, .text = "Test",
+              .select_fn = tag_command},
     /* 74 */ {},
     // Menu 10, object kind: lists the project's objects of that kind.
     /* 75 */ {.row = 0, .quick_char = 'W', .help = 45, .item_flags = ITM_ALL, .text = "Window",

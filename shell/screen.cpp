@@ -18,6 +18,7 @@ namespace {
 // Tags of the mIsc menu, Screen lines and Video mode items.
 constexpr int tag_video_mode = 70;
 constexpr int tag_screen_lines = 71;
+constexpr int tag_test = 73;
 constexpr int tag_43_lines = 53;
 constexpr int tag_50_lines = 54;
 constexpr int tag_colour = 68;
@@ -128,6 +129,9 @@ void misc_menu_open()
         ItmDisable(tag_video_mode);
         ItmDisable(tag_screen_lines);
     }
+    // "Test" tries out the object under the cursor.
+    if (store::current().current_kind == -1)
+        ItmDisable(tag_test);
     runtime::standard_shadow();
 }
 

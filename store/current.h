@@ -13,8 +13,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <deque>
 
 #include "runtime/object_list.h"
+#include "store/history.h"
 #include "store/records.h"
 
 namespace store {
@@ -54,6 +58,30 @@ struct Current {
     runtime::ObjectList<std::unique_ptr<WindowObject>> open_windows;
     runtime::ObjectList<std::unique_ptr<FormObject>> open_forms;
     runtime::ObjectList<std::unique_ptr<MenuObject>> open_menus;
+    // Objects of the open project taken off the design screen by undo (their
+    // making undone) or closed with unsaved changes: undo and redo can bring
+    // them back.  Oldest first.
+    std::deque<SetAside> set_aside;
+    uint64_t history_clock = 0;      // last stamp given to a history step
+
+    // ---- a preview (F7) that runs -------------------------------------
+    // The function names of the design being tried out, by the number of
+    // the stand-in that shows each, and the get-key function's number.
+    struct Preview {
+        std::vector<std::string> calls;
+        int get_key = -1;
+    } preview;
+
+    // ---- a mouse drag run by the main loop -----------------------------
+    // While it is active the placing modes follow the mouse: the press
+    // cell, and the offset from the moved corner or piece to it, taken when
+    // the mode reads its first key.
+    struct Drag {
+        bool active = false;
+        int press_row = 0, press_col = 0;
+        bool anchored = false;       // the offset below is known
+        int row_offset = 0, col_offset = 0;
+    } drag;
 
     // ---- what the designers and dialogs work on ----------------------------
     // The window dialogs edit `window`: a stand-alone window object, or the

@@ -573,6 +573,10 @@ int save_current_object()
         }
     }
     w->changed = 0;
+    // Undo keeps its steps; the records as they stand are the stored ones.
+    mark_saved(c.current_kind == 0   ? design_of(*w)
+               : c.current_kind == 1 ? design_of(*c.menu)
+                                     : design_of(*c.form));
     return 0;
 }
 

@@ -98,6 +98,7 @@ void release_open_project()
     c.open_windows.clear();
     c.open_forms.clear();
     c.open_menus.clear();
+    c.set_aside.clear();
     c.stored_windows.clear();
     c.stored_forms.clear();
     c.stored_menus.clear();

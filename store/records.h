@@ -315,6 +315,12 @@ static_assert(offsetof(MenuItemRecord, submenu) == 46 && offsetof(MenuItemRecord
 template <class Record>
 using RecordList = runtime::ObjectList<std::unique_ptr<Record>>;
 
+// The undo history of a design object (store/history.h); freed there.
+struct History;
+struct HistoryDeleter {
+    void operator()(History* history) const noexcept;
+};
+
 // A window being designed (stand-alone, or the window of a form or menu):
 // its record and the sub-records of its strings and function keys, in
 // ascending sequence number.
@@ -323,6 +329,9 @@ struct WindowObject {
     std::unique_ptr<WindowRecord> record;
     RecordList<FuncKeyRecord> func_keys;
     RecordList<StringRecord> strings;
+    // What undo and redo can do to the object (its form's or menu's too);
+    // none until its first change.
+    std::unique_ptr<History, HistoryDeleter> history;
 };
 
 struct FormObject {

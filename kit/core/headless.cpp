@@ -109,6 +109,11 @@ void push_click(int row, int col, int button) {
       Event{.kind = Event::Kind::mouse, .row = row, .col = col, .button = button});
 }
 
+void push_mouse(int action, int row, int col, int button) {
+  backend().events_.push_back(Event{
+      .kind = Event::Kind::mouse, .row = row, .col = col, .button = button, .action = action});
+}
+
 void on_idle(std::function<void()> hook) { backend().idle_ = std::move(hook); }
 
 Frame frame() {

@@ -1,6 +1,6 @@
 // keys.cpp - key reading: the type-ahead buffer, keys waiting from the
-// backend, key sources, Esc forbidding, key bindings, the help key and the
-// mouse buttons that become keys.
+// backend, key sources, Esc forbidding, key bindings, the help key, and the
+// mouse: buttons that become keys, or events that a program follows.
 //
 // Every key the program reads passes through KeyGet: a bound key calls its
 // function there, the help key shows help there, a forbidden Esc is dropped
@@ -23,18 +23,47 @@ constexpr std::size_t type_ahead_size = 256;
 
 bool valid_key(int key) { return key >= 0 && key <= 0xFFFF; }
 
-bool click_counts(const Event &ev) {
+bool on_screen(int row, int col) {
   const KitState &st = state();
-  const MouseState &m = st.mouse;
-  // A terminal larger than the screen reports clicks beside it.
-  if (ev.row < 0 || ev.row >= st.rows || ev.col < 0 || ev.col >= st.cols) return false;
-  if (ev.button < MS_LEFT || ev.button > MS_MIDDLE) return false;
-  if (ev.button == MS_MIDDLE && !(m.options & MS_OPT_MIDDLE)) return false;
-  int context = std::clamp(m.context, MS_APP, MS_FORM);
-  return m.mode[context] != 0 && m.button_key[ev.button] != 0;
+  return row >= 0 && row < st.rows && col >= 0 && col < st.cols;
 }
 
-// Takes one event from the backend: a key or a click that counts joins the
+// Whether a mouse event waiting in the pending keys gives a key under the
+// mouse settings in force now.  Pure: KeyReady asks it too.
+bool gives_key(const PendingKey &p) {
+  const MouseState &m = state().mouse;
+  if (p.button < MS_LEFT || p.button > MS_MIDDLE) return false;
+  if (p.button == MS_MIDDLE && !(m.options & MS_OPT_MIDDLE)) return false;
+  if (m.events) return p.action == MS_PRESS ? on_screen(p.row, p.col) : m.held[p.button];
+  // Clicks: a press on the screen (a terminal larger than the screen
+  // reports clicks beside it), where the mode lets the mouse act.
+  if (p.action != MS_PRESS || !on_screen(p.row, p.col)) return false;
+  int context = std::clamp(m.context, MS_APP, MS_FORM);
+  return m.mode[context] != 0 && m.button_key[p.button] != 0;
+}
+
+// Turns a mouse event that gives a key into that key (gives_key holds),
+// noting the button's state and the event for MsLast.
+void make_key(PendingKey &p) {
+  KitState &st = state();
+  MouseState &m = st.mouse;
+  p.mouse = false;
+  p.click = true;
+  if (!m.events) {
+    // A press given as a click: its drags and release are no events.
+    m.held[p.button] = false;
+    p.key = m.button_key[p.button];
+    return;
+  }
+  m.held[p.button] = p.action != MS_RELEASE;
+  p.row = std::clamp(p.row, 0, st.rows - 1);
+  p.col = std::clamp(p.col, 0, st.cols - 1);
+  p.key = MS_EVENT;
+  m.last = MSEVENT{p.action, p.button, p.row, p.col};
+  m.have_last = true;
+}
+
+// Takes one event from the backend: a key or a mouse event joins the
 // pending keys, a resize shows the screen again.  Answers false when the
 // backend had nothing before the timeout.
 bool take_event(int timeout_ms) {
@@ -47,12 +76,12 @@ bool take_event(int timeout_ms) {
       st.keys.pending.push_back(PendingKey{.key = ev.key, .source = KEY_SRC_KBD});
       break;
     case Event::Kind::mouse:
-      if (click_counts(ev))
-        st.keys.pending.push_back(PendingKey{.key = st.mouse.button_key[ev.button],
-                                             .source = KEY_SRC_MOUSE,
-                                             .click = true,
-                                             .row = ev.row,
-                                             .col = ev.col});
+      st.keys.pending.push_back(PendingKey{.source = KEY_SRC_MOUSE,
+                                           .row = ev.row,
+                                           .col = ev.col,
+                                           .mouse = true,
+                                           .action = ev.action,
+                                           .button = ev.button});
       break;
     case Event::Kind::resize:
       present(true);
@@ -61,15 +90,17 @@ bool take_event(int timeout_ms) {
   return true;
 }
 
-// Whether KeyGet has a key to look at without waiting.  Forbidden Escs at
-// the front go now: KeyGet would drop them unseen.
+// Whether KeyGet has a key to look at without waiting.  What KeyGet would
+// drop unseen goes now: forbidden Escs at the front, and mouse events that
+// give no key under the settings in force.
 bool key_waiting() {
   KeyState &k = state().keys;
-  if (!k.esc_allowed) {
+  if (!k.esc_allowed)
     while (!k.ahead.empty() && k.ahead.front() == key_esc) k.ahead.pop_front();
-    if (k.ahead.empty())
-      while (!k.pending.empty() && k.pending.front().key == key_esc) k.pending.pop_front();
-  }
+  if (k.ahead.empty())
+    while (!k.pending.empty() && ((k.pending.front().mouse && !gives_key(k.pending.front())) ||
+                                  (!k.esc_allowed && k.pending.front().key == key_esc)))
+      k.pending.pop_front();
   return !k.ahead.empty() || !k.pending.empty();
 }
 
@@ -110,12 +141,21 @@ int KeyGet(void) {
   for (;;) {
     PendingKey k = next_key();
     KitState &st = state();
+    if (k.mouse) {
+      if (!gives_key(k)) continue;
+      make_key(k);
+    }
     if (k.key == key_esc && !st.keys.esc_allowed) continue;
     if (k.click) {
       st.cursor.row = k.row;
       st.cursor.col = k.col;
       st.mouse.last_row = k.row;
       st.mouse.last_col = k.col;
+    }
+    // A mouse event is the program's own: no binding, no help.
+    if (k.key == MS_EVENT && k.source == KEY_SRC_MOUSE) {
+      st.keys.last_source = k.source;
+      return k.key;
     }
     if (const Binding *found = binding_of(k.key)) {
       Binding b = *found;  // the function may change the bindings
@@ -231,6 +271,23 @@ int MsOption(int bits) {
   int old = state().mouse.options;
   state().mouse.options = bits;
   return old;
+}
+
+int MsEvents(int on) {
+  if (need_running() < 0) return -1;
+  MouseState &m = state().mouse;
+  const int old = m.events ? 1 : 0;
+  m.events = on != 0;
+  return old;
+}
+
+int MsLast(MSEVENT *event) {
+  if (need_running() < 0) return -1;
+  const MouseState &m = state().mouse;
+  if (!event) return fail(ERR_ARG);
+  if (!m.have_last) return fail(ERR_ARG);
+  *event = m.last;
+  return 0;
 }
 
 int MsMode(int where, int mode) {

@@ -83,12 +83,18 @@ struct CursorState {
   bool visible = true;
 };
 
-// A key taken from the backend but not yet given by KeyGet.
+// A key taken from the backend but not yet given by KeyGet.  A mouse
+// event waits as it came (mouse set, key 0): what it becomes (MS_EVENT, the
+// button's key, or nothing) is decided when it is given, by the mouse
+// settings in force then.
 struct PendingKey {
   int key = 0;
   int source = KEY_SRC_KBD;
-  bool click = false;      // a mouse click: move the cursor first
-  int row = 0, col = 0;    // the clicked cell
+  bool click = false;      // from the mouse: move the cursor first
+  int row = 0, col = 0;    // the event's cell
+  bool mouse = false;      // a mouse event not yet turned into a key
+  int action = MS_PRESS;   // mouse: MS_PRESS, MS_DRAG, MS_RELEASE
+  int button = MS_LEFT;    // mouse: MS_LEFT, MS_RIGHT, MS_MIDDLE
 };
 
 struct KeyState {
@@ -105,6 +111,11 @@ struct MouseState {
   int mode[3] = {1, 1, 1};                       // per MS_APP, MS_MENU, MS_FORM
   int context = MS_APP;        // where keys are being read now; menus and forms set it
   int last_row = -1, last_col = -1;  // cell of the last click KeyGet gave
+  bool events = false;         // MsEvents: buttons come as MS_EVENT keys
+  bool held[3] = {};           // the button's press was given as MS_EVENT,
+                               // so its drags and release are given too
+  bool have_last = false;      // an MS_EVENT was given
+  MSEVENT last{};              // the last MS_EVENT given (MsLast)
 };
 
 // The help facility's hook into key reading: KeyGet calls show when it reads

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/keymap.h"
+#include "kvkit.h"
 #include "term/cp437.h"
 
 namespace kit::term {
@@ -172,11 +173,63 @@ int key_of_xterm(char final, int number, int modifier) {
   return 0;
 }
 
+// The terminal's button code (bits 0-1 the button, 3 none; 32 a move; 64
+// the wheel) as a report; the action is the caller's.
+MouseReport mouse_report(int code, int x, int y, int action) {
+  MouseReport r;
+  if ((code & 64) || x < 1 || y < 1) return r;  // the wheel; no cell
+  static constexpr int button_of_code[4] = {MS_LEFT, MS_MIDDLE, MS_RIGHT, -1};
+  r.button = button_of_code[code & 3];
+  if (r.button < 0 && action != MS_RELEASE) return r;  // a move with no button held
+  r.valid = true;
+  r.action = action;
+  r.row = y - 1;
+  r.col = x - 1;
+  return r;
+}
+
+// SGR report, the bytes from ESC to the final M or m at `end`.
+Decoded decode_sgr_mouse(std::string_view b, std::size_t end) {
+  int values[3] = {0, 0, 0};
+  int count = 0;
+  bool digits = false;
+  for (std::size_t j = 3; j < end; ++j) {
+    const char c = b[j];
+    if (c >= '0' && c <= '9') {
+      if (values[count] > 9999) return {0, end + 1};
+      values[count] = values[count] * 10 + (c - '0');
+      digits = true;
+    } else if (c == ';' && count < 2 && digits) {
+      ++count;
+      digits = false;
+    } else {
+      return {0, end + 1};
+    }
+  }
+  if (count != 2 || !digits) return {0, end + 1};
+  const int code = values[0];
+  const int action = b[end] == 'm' ? MS_RELEASE : (code & 32) ? MS_DRAG : MS_PRESS;
+  return {0, end + 1, mouse_report(code & ~(4 | 8 | 16), values[1], values[2], action)};
+}
+
+// X10 report: ESC [ M and three bytes, each a value plus 32.
+Decoded decode_x10_mouse(std::string_view b, bool complete) {
+  if (b.size() < 6) return complete ? Decoded{0, b.size()} : Decoded{0, 0};
+  const int code = static_cast<unsigned char>(b[3]) - 32;
+  const int x = static_cast<unsigned char>(b[4]) - 32;
+  const int y = static_cast<unsigned char>(b[5]) - 32;
+  if (code < 0) return {0, 6};
+  const int plain = code & ~(4 | 8 | 16);
+  const int action = (plain & 3) == 3 ? MS_RELEASE : (plain & 32) ? MS_DRAG : MS_PRESS;
+  return {0, 6, mouse_report(plain, x, y, action)};
+}
+
 // CSI: ESC [ parameters (0x30-0x3F) intermediates (0x20-0x2F) final
 // (0x40-0x7E).  Parameters longer than this are nobody's key.
 constexpr std::size_t max_csi = 24;
 
 Decoded decode_csi(std::string_view b, bool complete) {
+  if (b.size() > 2 && b[2] == 'M') return decode_x10_mouse(b, complete);
   std::size_t i = 2;
   while (i < b.size() && i < max_csi && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
   while (i < b.size() && i < max_csi && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
@@ -188,6 +241,10 @@ Decoded decode_csi(std::string_view b, bool complete) {
   }
   const char final = b[i];
   if (final < 0x40 || final > 0x7E) return {0, i};  // malformed: drop the lead
+  if (b[2] == '<') {
+    if (final == 'M' || final == 'm') return decode_sgr_mouse(b, i);
+    return {0, i + 1};
+  }
   // Parameters "n;m" (n defaults to 1, m to 1); anything else is no key.
   int params[2] = {1, 1};
   int count = 0, value = -1;

@@ -40,14 +40,27 @@ struct Sequence {
 inline constexpr int sequence_code_base = 0x2000;  // above curses' own codes
 std::span<const Sequence> modified_sequences();
 
+// A mouse report: SGR form (CSI < b ; x ; y M, or m for a release) or the
+// older X10 form (CSI M and three bytes b x y), as a terminal sends them in
+// button-event tracking.  Wheel turns are no report.
+struct MouseReport {
+  bool valid = false;
+  int action = 0;    // MS_PRESS, MS_DRAG, MS_RELEASE
+  int button = 0;    // MS_LEFT, MS_RIGHT, MS_MIDDLE; -1 for an X10 release,
+                     // which does not say which button went up
+  int row = 0, col = 0;  // 0-based cell
+};
+
 // Decodes one key from the start of raw terminal input.  `used` is how many
 // bytes it took; 0 means the bytes may be the start of a longer sequence
 // and more should be read first (never when `complete`, which says no more
 // input is waiting).  key 0 with used > 0 drops the bytes: an unknown or
-// malformed sequence, invalid UTF-8.
+// malformed sequence, invalid UTF-8 - or is a mouse report, when `mouse`
+// is valid.
 struct Decoded {
   int key;
   std::size_t used;
+  MouseReport mouse{};
 };
 Decoded decode_bytes(std::string_view bytes, bool complete);
 

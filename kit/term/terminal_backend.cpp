@@ -6,6 +6,10 @@
 // the difference.  The 80-column screen sits in the terminal's top-left
 // corner.  Input: curses decodes what terminfo knows; term_keys turns the
 // result into BIOS codes and decodes what curses left undecoded after ESC.
+// The mouse is ours, not curses': on a terminal whose terminfo knows a
+// mouse (kmous), button-event tracking with SGR reports is switched on, so
+// that presses, drags and releases arrive with their cells; curses is told
+// to leave those reports to us.
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
 #endif
@@ -35,6 +39,8 @@
 #undef columns
 #undef cursor_visible
 
+#include "kvkit.h"  // the MS_ values of mouse events
+
 namespace kit::term {
 namespace {
 
@@ -42,6 +48,13 @@ constexpr int screen_cols = 80;
 constexpr int min_rows = 25;
 constexpr int esc_delay_ms = 25;   // Alt-letter is ESC + letter within this
 constexpr char32_t ctrl_z = 0x1A;  // suspends, as in a shell
+
+// Mouse reporting: xterm's button-event tracking (1002: presses, releases
+// and moves with a button held) in SGR form (1006: any cell, releases
+// that name their button).  A terminal without 1006 reports in X10 form,
+// which term_keys decodes as well.
+constexpr const char *mouse_on_sequence = "\033[?1002h\033[?1006h";
+constexpr const char *mouse_off_sequence = "\033[?1006l\033[?1002l\033[?1000l";
 
 // Text-mode palette order (black, blue, green, cyan, red, magenta, brown,
 // light grey) to curses' colour numbers.
@@ -78,7 +91,7 @@ std::string reset_sequences(bool mouse_on) {
   cap("sgr0");
   cap("cnorm");
   cap("rmkx");
-  if (mouse_on) out += "\033[?1006l\033[?1002l\033[?1000l";
+  if (mouse_on) out += mouse_off_sequence;
   if (!cap("rmcup")) out += "\r\n";
   return out;
 }
@@ -93,6 +106,7 @@ class Curses final : public TerminalBackend {
   }
   ~Curses() override {
     set_term(screen_);
+    mouse_reporting(false);
     endwin();
     disarm_restore();
     delscreen(screen_);
@@ -124,7 +138,8 @@ class Curses final : public TerminalBackend {
   void show_cursor();
   Event key_event(int key);
   Event from_escape();
-  Event from_mouse();
+  Event event_of(const Decoded &d);
+  void mouse_reporting(bool on);
   void stop_for_shell();
   [[noreturn]] void input_lost();
 
@@ -133,7 +148,9 @@ class Curses final : public TerminalBackend {
   std::FILE *in_;
   bool utf8_ = false;            // the locale is UTF-8: cells go out as Unicode
   int colours_ = 0;              // colours the terminal has (0: none)
-  bool mouse_ = false;           // mouse reporting is on
+  bool mouse_ = false;           // the terminal reports the mouse to us
+  int mouse_button_ = 0;         // the button of the last press (an X10
+                                 // release does not name its button)
   Frame frame_;                  // the last frame the kit presented
   std::vector<Cell> shown_;      // what the terminal shows (valid when shown_rows_ > 0)
   int shown_rows_ = 0;           // rows of shown_; 0 forces a full draw
@@ -165,11 +182,20 @@ void Curses::start() {
     define_key(sequences[i].bytes.c_str(), 0);  // drop terminfo's own binding
     define_key(sequences[i].bytes.c_str(), sequence_code_base + static_cast<int>(i));
   }
-  mouse_ = mousemask(BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED, nullptr) != 0;
-  mouseinterval(0);  // presses come at once, no wait for a click
+  const char *kmous = tigetstr("kmous");
+  mouse_ = kmous != nullptr && kmous != reinterpret_cast<const char *>(-1) && *kmous != '\0';
+  // Curses would take the reports as its own KEY_MOUSE; they are ours.
+  keyok(KEY_MOUSE, FALSE);
+  mouse_reporting(true);
   arm_restore(fileno(out_), fileno(in_), have_shell_modes_ ? &shell_modes_ : nullptr,
               reset_sequences(mouse_));
   erase();
+}
+
+void Curses::mouse_reporting(bool on) {
+  if (!mouse_) return;
+  putp(on ? mouse_on_sequence : mouse_off_sequence);
+  std::fflush(out_);
 }
 
 // ---- output ----------------------------------------------------------------
@@ -340,21 +366,23 @@ Event Curses::from_escape() {
     break;
   }
   pending_ = bytes.substr(d.used);
-  return key_event(d.key);
+  return event_of(d);
 }
 
-Event Curses::from_mouse() {
+// A decoded key or mouse report as an event; nothing while the size
+// notice is up.
+Event Curses::event_of(const Decoded &d) {
+  if (!d.mouse.valid) return key_event(d.key);
   Event e;
-  MEVENT m;
-  if (getmouse(&m) != OK || too_small_) return e;
-  if (m.y < 0 || m.y >= frame_.rows || m.x < 0 || m.x >= screen_cols) return e;
-  if (m.bstate & BUTTON1_PRESSED) e.button = 0;       // MS_LEFT
-  else if (m.bstate & BUTTON3_PRESSED) e.button = 1;  // MS_RIGHT
-  else if (m.bstate & BUTTON2_PRESSED) e.button = 2;  // MS_MIDDLE
-  else return e;
+  if (too_small_) return e;
+  int button = d.mouse.button;
+  if (button < 0) button = mouse_button_;
+  if (d.mouse.action == MS_PRESS) mouse_button_ = button;
   e.kind = Event::Kind::mouse;
-  e.row = m.y;
-  e.col = m.x;
+  e.action = d.mouse.action;
+  e.button = button;
+  e.row = d.mouse.row;
+  e.col = d.mouse.col;
   return e;
 }
 
@@ -427,7 +455,7 @@ Event Curses::read(int timeout_ms) {
     if (!pending_.empty()) {
       const Decoded d = decode_bytes(pending_, true);
       pending_.erase(0, d.used);
-      if (Event e = key_event(d.key); e.kind != Event::Kind::none) return e;
+      if (Event e = event_of(d); e.kind != Event::Kind::none) return e;
       continue;
     }
     int r;
@@ -453,10 +481,6 @@ Event Curses::read(int timeout_ms) {
       if (wc == KEY_RESIZE) {
         redraw();
         if (!too_small_) return {.kind = Event::Kind::resize};
-        continue;
-      }
-      if (wc == KEY_MOUSE) {
-        if (Event e = from_mouse(); e.kind != Event::Kind::none) return e;
         continue;
       }
       if (Event e = key_event(key_of_curses(static_cast<int>(wc))); e.kind != Event::Kind::none)
@@ -492,13 +516,14 @@ void Curses::sleep_ms(int ms) {
 }
 
 void Curses::suspend() {
+  mouse_reporting(false);
   endwin();
   std::fflush(out_);
 }
 
 void Curses::resume() {
   reset_prog_mode();
-  if (mouse_) mousemask(BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED, nullptr);
+  mouse_reporting(true);
   cursor_state_ = -1;
   redraw();
 }

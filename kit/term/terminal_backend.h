@@ -13,6 +13,9 @@
 //  - Keys: raw mode, so Ctrl-C (0x2E03), Ctrl-S and Ctrl-Q are keys; Ctrl-Z
 //    stops the program as a shell job and redraws on return.  Alt-letter is
 //    ESC + letter within 25 ms.  Enter is 0x1C0D, Ctrl-J 0x1C0A.
+//  - Mouse: on a terminal whose terminfo knows one (kmous), button-event
+//    tracking with SGR reports is on while the program runs (off while it
+//    is suspended); presses, drags and releases arrive with their cells.
 //  - Output: cells in code page 437 go out as Unicode in a UTF-8 locale,
 //    else as ASCII and the terminal's line-drawing set.  Bright foregrounds
 //    use colours 8-15 on terminals with 16 colours or more, else bold.

@@ -21,62 +21,6 @@ namespace {
 
 class FormDesigner : public Designer {
 protected:
-    // A form named FORM in a window with the given corners, on the screen
-    // as the current form; unchanged.
-    store::FormObject &open_form(int top, int left, int bottom, int right, int box = BOX_SNG)
-    {
-        auto form = std::make_unique<store::FormObject>();
-        form->record = store::new_record<store::FormRecord>();
-        form->window = std::make_unique<store::WindowObject>();
-        form->window->record = store::new_record<store::WindowRecord>();
-        store::WindowRecord &r = *form->window->record;
-        std::memcpy(r.key.owner, "FORM                            ", 32);
-        std::memcpy(form->record->key.owner, r.key.owner, 32);
-        r.top = static_cast<int16_t>(top);
-        r.left = static_cast<int16_t>(left);
-        r.bottom = static_cast<int16_t>(bottom);
-        r.right = static_cast<int16_t>(right);
-        r.box_type = static_cast<int16_t>(box);
-        r.border_attr = 0x1F;
-        r.window_attr = 0x17;
-        r.shadow_attr = -1;
-        r.title_pos = 1;
-        store::Current &state = store::current();
-        store::FormObject *raw = form.get();
-        state.open_forms.append(std::move(form));
-        state.form = raw;
-        state.form_record = raw->record.get();
-        state.window = raw->window.get();
-        state.window_record = &r;
-        state.current_kind = state.selection_kind = 2;
-        designers::designer_hooks().draw_fields = designers::draw_fields;
-        designers::window_redisplay(*raw->window);
-        return *raw;
-    }
-
-    static store::FieldRecord &add_field(store::FormObject &form, int row, int col,
-                                         const char *name, const char *picture = "999")
-    {
-        auto f = store::new_record<store::FieldRecord>();
-        f->key.type = store::type_field;
-        f->key.sequence = form.record->next_field++;
-        f->row = static_cast<int16_t>(row);
-        f->col = static_cast<int16_t>(col);
-        std::string padded(name);
-        padded.resize(32, ' ');
-        std::memcpy(f->name, padded.c_str(), 33);
-        std::strcpy(f->picture, picture);
-        store::FieldRecord *raw = f.get();
-        form.fields.append(std::move(f));
-        return *raw;
-    }
-
-    static void select_field(int index)
-    {
-        store::current().selection_kind = 4;
-        store::current().selection_index = index;
-    }
-
     // Order numbers by field name (the first two characters of the name).
     static std::map<std::string, int> orders(const store::FormObject &form)
     {

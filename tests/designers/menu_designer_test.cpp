@@ -28,64 +28,6 @@ protected:
         designers::designer_hooks().draw_items = designers::draw_items;
     }
 
-    // A menu of the given type whose window is shown at the stored corners,
-    // current (kind 1) and unchanged.
-    store::MenuObject &open_menu(int type, int top, int left, int bottom, int right,
-                                 int box = BOX_SNG)
-    {
-        auto menu = std::make_unique<store::MenuObject>();
-        menu->window = std::make_unique<store::WindowObject>();
-        menu->window->record = store::new_record<store::WindowRecord>();
-        menu->record = store::new_record<store::MenuRecord>();
-        store::WindowRecord &r = *menu->window->record;
-        std::memcpy(r.key.owner, "MENU                            ", 32);
-        r.key.type = store::type_menu_window;
-        r.top = static_cast<int16_t>(top);
-        r.left = static_cast<int16_t>(left);
-        r.bottom = static_cast<int16_t>(bottom);
-        r.right = static_cast<int16_t>(right);
-        r.box_type = static_cast<int16_t>(box);
-        r.border_attr = 0x1F;
-        r.window_attr = 0x17;
-        r.shadow_attr = -1;
-        r.title_pos = 1;
-        store::MenuRecord &m = *menu->record;
-        std::memcpy(m.key.owner, r.key.owner, sizeof m.key.owner);
-        m.key.type = store::type_menu;
-        m.menu_type = static_cast<int16_t>(type);
-        m.next_item = 4;
-        store::Current &state = store::current();
-        store::MenuObject *raw = menu.get();
-        state.open_menus.append(std::move(menu));
-        state.menu = raw;
-        state.menu_record = raw->record.get();
-        state.window = raw->window.get();
-        state.window_record = raw->window->record.get();
-        state.current_kind = state.selection_kind = 1;
-        designers::window_redisplay(*raw->window);
-        return *raw;
-    }
-
-    // An item placed directly, as a loaded menu has it.
-    static store::MenuItemRecord &add_item(store::MenuObject &menu, int row, int col,
-                                           const char *text)
-    {
-        auto item = store::new_record<store::MenuItemRecord>();
-        item->key.type = store::type_menu_item;
-        item->row = static_cast<int16_t>(row);
-        item->col = static_cast<int16_t>(col);
-        std::strcpy(item->string, text);
-        store::MenuItemRecord *raw = item.get();
-        menu.items.append(std::move(item));
-        return *raw;
-    }
-
-    static void select_item(int index)
-    {
-        store::current().selection_kind = 5;
-        store::current().selection_index = index;
-    }
-
     // Screen text at (row, col), `length` cells.
     static std::string text_at(int row, int col, int length)
     {

@@ -343,7 +343,11 @@ TEST_F(WindowDesigner, ClosingAsksOnlyForAChangedWindowAndSavesOnlyOnYes)
 {
     static int saves;
     saves = 0;
-    designers::designer_hooks().save_window = [](store::WindowObject &) { ++saves; };
+    // A save that the database takes clears the changed flags.
+    designers::designer_hooks().save_window = [](store::WindowObject &w) {
+        ++saves;
+        w.changed = 0;
+    };
     store::Current &state = store::current();
 
     store::WindowObject &plain = open(2, 3, 6, 12);

@@ -22,9 +22,9 @@ declare -A uses=(
   [shell/ui]="runtime"
   [store]="shell/ui store/db"
   [dialogs]="store"
-  [designers]="dialogs"
   [codegen]="dialogs"
-  [shell]="codegen designers"
+  [designers]="codegen"
+  [shell]="designers"
   [demo]="kit sdk"
 )
 # library: the libraries it links, and the folder its sources are in.
@@ -35,9 +35,9 @@ declare -A links=(
   [kvui]="kvruntime kvkit_term"
   [kvstore]="kvui kvdb"
   [kvdialogs]="kvstore"
-  [kvdesigners]="kvdialogs"
   [kvcodegen]="kvdialogs"
-  [kvshell]="kvcodegen kvdesigners"
+  [kvdesigners]="kvcodegen"
+  [kvshell]="kvdesigners"
 )
 
 failures=0

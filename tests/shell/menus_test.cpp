@@ -29,7 +29,7 @@ TEST(MenuTables, EveryMenuNamesItsOwnItemRowsAndNothingElse)
             EXPECT_LT(menu_item[i].row, menu[m].bottom - menu[m].top + (m == 0 ? 1 : -1));
         }
     }
-    const std::set<int> empty = {8, 9, 23, 24, 51, 58, 59, 66, 73, 74, 78, 79, 88, 89, 93, 94, 98};
+    const std::set<int> empty = {8, 9, 23, 24, 51, 58, 59, 66, 74, 78, 79, 88, 89, 93, 94, 98};
     for (int i : empty)
         EXPECT_EQ(menu_item[i].text, nullptr) << "item " << i;
     // Outside every menu but in the table: Data base, Block objects, Item order.
@@ -87,7 +87,7 @@ TEST(MenuTables, TagTableGivesThePendingCommands)
     const std::pair<int, int> pairs[] = {{35, 1}, {40, 6}, {45, 8}, {50, 8}, {52, 23},
                                          {54, 25}, {55, 15}, {56, 16}, {57, 17}, {60, 14},
                                          {62, 10}, {64, 13}, {65, 9}, {67, 26}, {68, 27},
-                                         {61, 0},  {29, 0},  {0, 0}};
+                                         {73, 29}, {61, 0},  {29, 0},  {0, 0}};
     for (auto [tag, command] : pairs)
         EXPECT_EQ(shell::command_of_tag(tag), command) << "tag " << tag;
 }
@@ -136,6 +136,7 @@ TEST_F(Menus, WithoutAProjectCreateIsAllGreyAndProjectOffersOpen)
         EXPECT_EQ(attr_of("Video mode"), dim);
         EXPECT_EQ(attr_of("Screen lines"), dim);
         EXPECT_NE(attr_of("Dos shell"), dim);
+        EXPECT_EQ(attr_of("Test"), dim) << "nothing to try out";
     });
 }
 
@@ -169,8 +170,10 @@ TEST_F(Menus, ChoosingACommandItemLeavesItsPendingCommand)
     };
     const Case cases[] = {
         {{'c', 'w'}, 1}, {{'c', 'm'}, 3}, {{'o', 's'}, 15}, {{'b', 's'}, 14},
-        {{'b', 'f'}, 9}, {{'i', 'v', 'm'}, 26},
+        {{'b', 'f'}, 9}, {{'i', 'v', 'm'}, 26}, {{'i', 't'}, 29},
     };
+    // "Test" tries out the object under the cursor.
+    store::current().current_kind = 0;
     for (const Case &c : cases) {
         store::current().pending_command = 0;
         for (int key : c.keys)

@@ -78,6 +78,22 @@ term_click 20 70 1
 term_click 5 4 2
 n=$((n + 1)); term_wait "$n: key 011B src 2 at 5,4" 5 || fail "right click"
 
+# The terminal is asked for button-event tracking in SGR form.  With
+# events on (F2), a press, a drag and a release come with their cells; a
+# drag beyond the screen comes at its edge.
+[ "$(term_flag mouse_button_flag)" = 1 ] || fail "no button-event tracking"
+[ "$(term_flag mouse_sgr_flag)" = 1 ] || fail "no SGR mouse reports"
+press 3C00 F2
+term_mouse press 6 11
+n=$((n + 1)); term_wait "$n: event 0 button 0 at 6,11" 5 || fail "press event"
+term_mouse drag 7 13
+n=$((n + 1)); term_wait "$n: event 1 button 0 at 7,13" 5 || fail "drag event"
+term_mouse drag 23 90
+n=$((n + 1)); term_wait "$n: event 1 button 0 at 23,79" 5 || fail "drag beyond the edge"
+term_mouse release 9 14
+n=$((n + 1)); term_wait "$n: event 2 button 0 at 9,14" 5 || fail "release event"
+press 3C00 F2
+
 # A terminal that shrinks below 80 x 25 gets a message and keys are
 # dropped; back at full size the screen is drawn again.
 term_resize 70 20
@@ -126,15 +142,29 @@ term_wait "1: key 4800" || fail "probe takes no keys"
 term_keys C-z
 term_wait "Stopped" || fail "Ctrl-Z did not stop the probe"
 [ "$(term_flag alternate_on)" = 0 ] || fail "still on the alternate screen while stopped"
+[ "$(term_flag mouse_button_flag)" = 0 ] || fail "mouse reporting left on while stopped"
 term_keys "echo modes=\$(stty -a | tr ' ;' '\n\n' | grep -cx -e icanon -e echo)x" Enter
 term_wait "modes=2x" || fail "terminal not in normal mode while stopped"
 term_keys fg Enter
 term_wait "1: key 4800" || fail "screen not back after fg"
 [ "$(term_cell 2 4)" = "╔ 93 44" ] || fail "window colours lost after fg"
+[ "$(term_flag mouse_button_flag)" = 1 ] || fail "no mouse reporting after fg"
 term_keys Down
 term_wait "2: key 5000" || fail "no keys after fg"
 term_keys F10
 term_wait "kitprobe ended after 3 keys" || fail "probe did not end after fg"
+term_stop
+
+# ---- a terminal whose terminfo knows no mouse: no reporting, keys work -----
+term_start 80 25 "env TERM=vt220 $probe"
+term_wait "no key yet" || fail "probe did not start as a vt220"
+[ "$(term_flag mouse_button_flag)$(term_flag mouse_sgr_flag)" = 00 ] ||
+  fail "mouse reporting asked of a terminal without a mouse"
+term_keys a
+term_wait "1: key 1E61" || fail "no keys on a vt220"
+term_keys F10
+term_wait_exit >/dev/null || fail "probe did not end on F10 as a vt220"
+term_check_restored
 term_stop
 
 # ---- too small at start-up: the notice, then the program on a resize --------

@@ -4,7 +4,8 @@
  * Fills the screen with the medium shade, opens a window in yellow on blue
  * (0x1E) and one in black on cyan (0x30), then shows the BIOS code of every
  * key typed, its source and the cursor ("3: key 5600 src 0 at 5,6") until
- * F10 ends it.  Its process id is on the
+ * F10 ends it.  F2 switches mouse events on and off; each event shows as
+ * "4: event 1 button 0 at 6,11".  Its process id is on the
  * screen so that a test can send it signals.  With the argument "exit" F10
  * calls exit(3) without KitEnd, as a program that gives up might.
  */
@@ -16,6 +17,7 @@
 #include "kvkit.h"
 
 #define KEY_END_PROBE 0x4400 /* F10 */
+#define KEY_EVENTS_PROBE 0x3C00 /* F2 */
 
 int main(int argc, char **argv) {
   char line[48];
@@ -23,6 +25,8 @@ int main(int argc, char **argv) {
   int key;
   int row;
   int col;
+  int events = 0;
+  MSEVENT ev;
 
   KitInit();
   VidFill(0xB1, 0x07);
@@ -38,8 +42,16 @@ int main(int argc, char **argv) {
     key = KeyGet();
     ++count;
     CurGet(&row, &col);
-    snprintf(line, sizeof line, "%d: key %04X src %d at %d,%d      ", count,
-             (unsigned)key & 0xFFFF, KeySource(), row, col);
+    if (key == KEY_EVENTS_PROBE) {
+      events = !events;
+      MsEvents(events);
+    }
+    if (key == MS_EVENT && MsLast(&ev) == 0)
+      snprintf(line, sizeof line, "%d: event %d button %d at %d,%d      ", count, ev.action,
+               ev.button, ev.row, ev.col);
+    else
+      snprintf(line, sizeof line, "%d: key %04X src %d at %d,%d      ", count,
+               (unsigned)key & 0xFFFF, KeySource(), row, col);
     Wprts(3, 1, 0x1E, line);
     if (key == KEY_END_PROBE && argc > 1 && strcmp(argv[1], "exit") == 0) exit(3);
     if (key == KEY_END_PROBE) break;

@@ -36,6 +36,17 @@ term_click() {
     "$(printf %x $((33 + $2)))" "$(printf %x $((33 + $1)))"
   T send-keys -t t -H 1b 5b 4d 23 "$(printf %x $((33 + $2)))" "$(printf %x $((33 + $1)))"
 }
+# term_mouse press|drag|release ROW COL [BUTTON]: one mouse event in SGR
+# form, as a terminal in button-event tracking reports it; BUTTON 0 left,
+# 1 middle, 2 right.
+term_mouse() {
+  local b=${4:-0} final=M
+  case $1 in
+    drag) b=$((b + 32)) ;;
+    release) final=m ;;
+  esac
+  T send-keys -t t -l "$(printf '\033[<%d;%d;%d%s' "$b" $(($3 + 1)) $(($2 + 1)) "$final")"
+}
 term_resize() { T resize-window -t t -x "$1" -y "$2"; }
 
 # term_cell ROW COL: the character at a cell of the pane and its colours,
@@ -108,7 +119,8 @@ term_wait_exit() {
   return 1
 }
 # term_check_restored: after the program ended, the terminal is in normal
-# mode: canonical input with echo, the main screen, the cursor visible.
+# mode: canonical input with echo, the main screen, the cursor visible, no
+# mouse reporting.
 term_check_restored() {
   local modes
   modes=$(cat "$TERM_RC.stty") || fail "no stty record"
@@ -118,5 +130,7 @@ term_check_restored() {
   done
   [ "$(term_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
   [ "$(term_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
+  [ "$(term_flag mouse_any_flag)$(term_flag mouse_button_flag)$(term_flag mouse_standard_flag)" = 000 ] ||
+    fail "mouse reporting left on"
 }
 fail() { echo "FAIL: $*" >&2; term_screen >&2; exit 1; }

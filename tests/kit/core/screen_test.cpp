@@ -82,6 +82,67 @@ TEST_F(Kit, MouseModeZeroIgnoresClicks) {
   EXPECT_EQ(KeyGet(), 0x1C0D);
 }
 
+MSEVENT last_event() {
+  MSEVENT e{-1, -1, -1, -1};
+  EXPECT_EQ(MsLast(&e), 0);
+  return e;
+}
+
+bool operator==(const MSEVENT &a, const MSEVENT &b) {
+  return a.action == b.action && a.button == b.button && a.row == b.row && a.col == b.col;
+}
+
+// With events on, a press, the drags and the release come as MS_EVENT
+// keys with the cursor on their cells; drags beyond the screen's edge come
+// at the edge, a press beside the screen is dropped.
+TEST_F(Kit, EventsReportPressDragAndRelease) {
+  EXPECT_EQ(MsLast(nullptr), -1);
+  EXPECT_EQ(MsEvents(1), 0);
+  using kit::headless::push_mouse;
+  push_mouse(MS_PRESS, 30, 2, MS_LEFT);  // beside the screen
+  push_mouse(MS_PRESS, 5, 10, MS_LEFT);
+  push_mouse(MS_DRAG, 6, 12, MS_LEFT);
+  push_mouse(MS_DRAG, 40, 95, MS_LEFT);
+  push_mouse(MS_RELEASE, 41, 96, MS_LEFT);
+  const MSEVENT expected[] = {{MS_PRESS, MS_LEFT, 5, 10}, {MS_DRAG, MS_LEFT, 6, 12},
+                              {MS_DRAG, MS_LEFT, 24, 79}, {MS_RELEASE, MS_LEFT, 24, 79}};
+  for (const MSEVENT &e : expected) {
+    EXPECT_EQ(KeyGet(), MS_EVENT);
+    EXPECT_EQ(KeySource(), KEY_SRC_MOUSE);
+    EXPECT_TRUE(last_event() == e) << e.action << " at " << e.row << "," << e.col;
+    int r, c;
+    CurGet(&r, &c);
+    EXPECT_EQ(r, e.row);
+    EXPECT_EQ(c, e.col);
+  }
+  EXPECT_EQ(MsEvents(0), 1);
+}
+
+// A drag or release whose press was not given as an event (a click that a
+// menu or the program took as a key) never comes; without events drags and
+// releases are dropped and presses are clicks as before.
+TEST_F(Kit, EventsNeedTheirPressAndClicksStayKeys) {
+  using kit::headless::push_mouse;
+  push_mouse(MS_PRESS, 3, 3, MS_LEFT);
+  push_mouse(MS_DRAG, 3, 4, MS_LEFT);
+  push_mouse(MS_RELEASE, 3, 4, MS_LEFT);
+  push_key(0x1E61);
+  EXPECT_EQ(KeyGet(), 0x1C0D);  // the press, as a click
+  EXPECT_EQ(KeyGet(), 0x1E61);
+  push_mouse(MS_PRESS, 3, 3, MS_RIGHT);
+  EXPECT_EQ(KeyGet(), 0x011B);
+  MsEvents(1);
+  push_mouse(MS_RELEASE, 3, 5, MS_RIGHT);  // that click's release
+  push_mouse(MS_PRESS, 2, 2, MS_MIDDLE);   // no MS_OPT_MIDDLE
+  push_key(0x1E61);
+  EXPECT_EQ(KeyReady(), 1);
+  EXPECT_EQ(KeyGet(), 0x1E61);
+  MsOption(MS_OPT_MIDDLE);
+  push_mouse(MS_PRESS, 2, 2, MS_MIDDLE);
+  EXPECT_EQ(KeyGet(), MS_EVENT);
+  EXPECT_TRUE(last_event() == (MSEVENT{MS_PRESS, MS_MIDDLE, 2, 2}));
+}
+
 struct AdapterCase {
   int max_rows, colours, adapter;
 };

@@ -4,6 +4,8 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include "kvkit.h"
+
 #include <random>
 #include <set>
 #include <string>
@@ -133,6 +135,56 @@ TEST(TermKeys, DecodeBytes) {
   }
 }
 
+struct MouseCase {
+  std::string bytes;
+  bool complete;
+  bool valid;
+  int action, button, row, col;
+  std::size_t used;
+};
+
+// Mouse reports in both forms: presses, drags and releases with 1-based
+// cells that become 0-based; wheel turns, moves without a button and
+// malformed reports are no event but are used up whole.
+TEST(TermKeys, MouseReports) {
+  const MouseCase cases[] = {
+      {"\033[<0;11;6M", true, true, MS_PRESS, MS_LEFT, 5, 10, 10},
+      {"\033[<2;1;1M", true, true, MS_PRESS, MS_RIGHT, 0, 0, 9},
+      {"\033[<1;80;50M", true, true, MS_PRESS, MS_MIDDLE, 49, 79, 11},
+      {"\033[<32;12;7M", true, true, MS_DRAG, MS_LEFT, 6, 11, 11},
+      {"\033[<0;12;7m", true, true, MS_RELEASE, MS_LEFT, 6, 11, 10},
+      {"\033[<16;3;4M", true, true, MS_PRESS, MS_LEFT, 3, 2, 10},   // with Ctrl
+      {"\033[<0;300;4M", true, true, MS_PRESS, MS_LEFT, 3, 299, 11},  // beyond 223
+      {"\033[<64;3;4M", true, false, 0, 0, 0, 0, 10},                // wheel
+      {"\033[<35;3;4M", true, false, 0, 0, 0, 0, 10},                // move, no button
+      {"\033[<0;0;4M", true, false, 0, 0, 0, 0, 9},                 // no cell 0
+      {"\033[<0;3M", true, false, 0, 0, 0, 0, 7},
+      {"\033[<0;3;4;5M", true, false, 0, 0, 0, 0, 11},
+      {"\033[<0;3;4", false, false, 0, 0, 0, 0, 0},                  // more to come
+      {"\033[<0;3;4Mq", true, true, MS_PRESS, MS_LEFT, 3, 2, 9},
+      // X10: ESC [ M, then button, column and row, each plus 32
+      {"\033[M +&", true, true, MS_PRESS, MS_LEFT, 5, 10, 6},
+      {"\033[M\"!!", true, true, MS_PRESS, MS_RIGHT, 0, 0, 6},
+      {"\033[M@,'", true, true, MS_DRAG, MS_LEFT, 6, 11, 6},
+      {"\033[M#,'", true, true, MS_RELEASE, -1, 6, 11, 6},
+      {"\033[M`!!", true, false, 0, 0, 0, 0, 6},                     // wheel
+      {"\033[M ", false, false, 0, 0, 0, 0, 0},
+      {"\033[M ", true, false, 0, 0, 0, 0, 4},
+  };
+  for (const MouseCase &c : cases) {
+    const Decoded d = decode_bytes(c.bytes, c.complete);
+    const std::string what = testing::PrintToString(c.bytes);
+    EXPECT_EQ(d.key, 0) << what;
+    EXPECT_EQ(d.used, c.used) << what;
+    EXPECT_EQ(d.mouse.valid, c.valid) << what;
+    if (!c.valid || !d.mouse.valid) continue;
+    EXPECT_EQ(d.mouse.action, c.action) << what;
+    EXPECT_EQ(d.mouse.button, c.button) << what;
+    EXPECT_EQ(d.mouse.row, c.row) << what;
+    EXPECT_EQ(d.mouse.col, c.col) << what;
+  }
+}
+
 // What the backend binds with define_key must decode the same way through
 // both paths, and no sequence may be bound twice.
 TEST(TermKeys, ModifiedSequencesAgreeWithDecoder) {
@@ -155,7 +207,7 @@ TEST(TermKeys, ModifiedSequencesAgreeWithDecoder) {
 // reads past the end (the fuzz target checks the same without a seed).
 TEST(TermKeys, DecodeAlwaysProgresses) {
   std::mt19937 random(2026);
-  const std::string alphabet = "\033[O;0123456789~ABCDPQRS\xe2\x96\x92\xc3\xff\r\n\x7f" "az";
+  const std::string alphabet = "\033[O;0123456789~ABCDPQRS<Mm\xe2\x96\x92\xc3\xff\r\n\x7f" "az ";
   for (int round = 0; round < 20000; ++round) {
     std::string bytes;
     const int length = static_cast<int>(random() % 12);
