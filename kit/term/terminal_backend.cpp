@@ -232,6 +232,10 @@ void Curses::show_cursor() {
                   frame_.cursor_col < frame_.cols;
   const int state = !on ? 0 : frame_.cursor_shape == 0 ? 1 : 2;
   if (state != cursor_state_) {
+    // The block shape is the "very visible" sequence, which in some
+    // terminal descriptions (tmux, screen) only changes the shape and
+    // leaves a hidden cursor hidden: show it the normal way first.
+    if (state == 2 && cursor_state_ != 1) curs_set(1);
     curs_set(state);
     cursor_state_ = state;
   }
