@@ -213,6 +213,34 @@ TEST_F(MainLoop, HitTestFindsWindowsAndTheirTexts)
     EXPECT_EQ(state.last_hit_window, -1);
 }
 
+// A centred text is found exactly where WprtCen shows it, with or without
+// a border and whatever the parity of the window's width.
+TEST_F(MainLoop, HitTestFindsCentredTextsWhereTheyAreShown)
+{
+    store::Current &state = store::current();
+    struct Case {
+        int right, box;
+    };
+    for (const Case c : {Case{40, BOX_SNG}, {41, BOX_SNG}, {40, BOX_SPA}, {41, BOX_SPA}}) {
+        SCOPED_TRACE(std::to_string(c.right) + (c.box == BOX_SPA ? " borderless" : " bordered"));
+        state.open_windows.clear();
+        state.last_hit_window = -1;
+        auto object = shown_window(5, 10, 12, c.right, c.box);
+        add_text(*object, 2, 0, true, "mid");
+        WprtCen(2, 0x1E, "mid");
+        const int row = 5 + (c.box == BOX_SPA ? 0 : 1) + 2;
+        const int first = static_cast<int>(hl::row_text(row).find("mid"));
+        ASSERT_GT(first, 10);
+        state.open_windows.append(std::move(object));
+        for (const auto &[col, kind] : {std::pair{first - 1, 0}, {first, 3}, {first + 2, 3},
+                                        {first + 3, 0}}) {
+            hit_at(row, col);
+            EXPECT_EQ(state.selection_kind, kind) << "column " << col;
+        }
+        Wclose();
+    }
+}
+
 TEST_F(MainLoop, HitTestFindsFormFieldsAndMenuItems)
 {
     store::Current &state = store::current();
