@@ -267,7 +267,10 @@ void main_loop_turn(LoopCursor &cursor)
         run_pending_command();
         CurShape(CUR_BLOCK);
     }
+    // The selected item's description is a preview, not a window to hit.
+    designers::hide_item_description();
     hit_test();
+    designers::show_item_description();
 }
 
 void main_loop()

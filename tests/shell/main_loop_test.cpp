@@ -280,6 +280,46 @@ TEST_F(MainLoop, HitTestFindsFormFieldsAndMenuItems)
     }
 }
 
+// The cursor on a menu item shows the item's description where the user's
+// program will: at the menu's item-text place on the screen.  It goes when
+// the cursor leaves the item, and the hit test looks through it.
+TEST_F(MainLoop, TheSelectedItemsDescriptionShowsAtTheItemTextPlace)
+{
+    store::Current &state = store::current();
+    state.current_project = 0;
+    VidFill(0xB1, 0x78);
+    auto menu = std::make_unique<store::MenuObject>();
+    menu->window = shown_window(10, 40, 15, 60, BOX_DBL);  // interior from (11, 41)
+    menu->record = store::new_record<store::MenuRecord>();
+    menu->record->text_row = 24;
+    menu->record->text_col = 0;
+    menu->record->text_attr = 0x1B;
+    auto item = store::new_record<store::MenuItemRecord>();
+    item->row = 0;
+    item->col = 1;
+    std::strcpy(item->string, "Open");
+    std::strcpy(item->text_line, "Opens a file\"   ");
+    menu->items.append(std::move(item));
+    state.open_menus.append(std::move(menu));
+    const std::string bottom = hl::row_text(24);
+
+    shell::LoopCursor cursor{.row = 11, .col = 41};
+    hl::push_key(key_right);  // onto "Open"
+    shell::main_loop_turn(cursor);
+    ASSERT_EQ(state.selection_kind, 5);
+    EXPECT_EQ(hl::row_text(24), "Opens a file" + bottom.substr(12));
+    EXPECT_EQ(hl::cell(24, 0).attr, 0x1B);
+    EXPECT_EQ(hl::cell(24, 12).attr, 0x78);
+    EXPECT_EQ(Wactive(), state.window->record->handle) << "the menu's window stays active";
+
+    cursor = {.row = 24, .col = 3};
+    hl::push_key(key_left);  // onto the description: the desktop is there
+    shell::main_loop_turn(cursor);
+    EXPECT_EQ(state.selection_kind, -1);
+    EXPECT_EQ(hl::row_text(24), bottom);
+    EXPECT_EQ(state.description_window, -1);
+}
+
 TEST_F(MainLoop, WindowOfNoObjectLeavesTheSelection)
 {
     store::Current &state = store::current();
