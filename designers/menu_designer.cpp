@@ -34,6 +34,17 @@ void reactivate(int handle)
         Wactivate(handle);
 }
 
+// A stored text as the menu shows it: trailing blanks cut and one final
+// double quote dropped.
+std::string shown_text(const char *text, std::size_t size)
+{
+    std::string shown(text, ::strnlen(text, size));
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    if (!shown.empty() && shown.back() == '"')
+        shown.pop_back();
+    return shown;
+}
+
 void print_items(const store::RecordList<store::MenuItemRecord> &items, int attr)
 {
     for (const auto &item : items)
@@ -213,10 +224,7 @@ void show_item_description()
     const auto *element = state.menu->items.at(static_cast<std::size_t>(state.selection_index));
     if (!element || !*element)
         return;
-    std::string text((*element)->text_line, ::strnlen((*element)->text_line, sizeof (*element)->text_line));
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (!text.empty() && text.back() == '"')
-        text.pop_back();
+    const std::string text = shown_text((*element)->text_line, sizeof (*element)->text_line);
     const store::MenuRecord &m = *state.menu->record;
     if (text.empty() || m.text_row < 0 || m.text_col < 0 || m.text_row >= VidRows() ||
         m.text_col >= VidCols())
@@ -234,11 +242,7 @@ void show_item_description()
 
 std::string displayed_text(const store::MenuItemRecord &item)
 {
-    std::string text(item.string, ::strnlen(item.string, sizeof item.string));
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (!text.empty() && text.back() == '"')
-        text.pop_back();
-    return text;
+    return shown_text(item.string, sizeof item.string);
 }
 
 void draw_items(store::MenuObject &menu)
