@@ -21,6 +21,18 @@ std::string_view table_name(const char* const (&table)[N], int value, int first 
     return table[index];
 }
 
+// A byte that no C source may hold as it stands: a control byte, DEL, or a
+// byte outside ASCII (clang refuses it as invalid source encoding).
+bool needs_octal(unsigned char c) { return c < ' ' || c > '~'; }
+
+void append_octal(std::string& out, unsigned char c)
+{
+    out += '\\';
+    out += static_cast<char>('0' + (c >> 6));
+    out += static_cast<char>('0' + ((c >> 3) & 7));
+    out += static_cast<char>('0' + (c & 7));
+}
+
 }  // namespace
 
 std::string trimmed(std::string_view text) { return std::string(names::right_trim(text)); }
@@ -38,19 +50,34 @@ std::string unquoted(std::string_view text)
     return result;
 }
 
-std::string escape_quotes(std::string_view text)
+std::string literal_body(std::string_view text)
 {
     std::string result;
     result.reserve(text.size());
-    for (char c : text) {
-        if (c == '"' || c == '\'')
-            result += '\\';
-        result += c;
+    char previous = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (needs_octal(byte)) {
+            append_octal(result, byte);
+        } else {
+            if (c == '"' || c == '\'' || c == '\\' || (c == '?' && previous == '?'))
+                result += '\\';
+            result += c;
+        }
+        previous = c;
     }
     return result;
 }
 
-std::string escaped_string(std::string_view text) { return escape_quotes(unquoted(text)); }
+std::string escaped_string(std::string_view text) { return literal_body(unquoted(text)); }
+
+std::string separators_literal(std::string_view text)
+{
+    std::string body = unquoted(text);
+    if (!body.empty() && body.front() == '"')
+        body.erase(0, 1);
+    return "\"" + literal_body(body) + "\"";
+}
 
 std::optional<std::string> normalise_picture(std::string_view picture)
 {
@@ -91,17 +118,24 @@ std::optional<std::string> normalise_picture(std::string_view picture)
 std::string picture_literal(std::string_view picture)
 {
     const std::optional<std::string> normal = normalise_picture(picture);
-    return escape_quotes(normal ? *normal : trimmed(picture));
+    return literal_body(normal ? *normal : trimmed(picture));
 }
 
 std::string char_constant(char c)
 {
-    if (c == '\'' || c == '\\')
-        return std::string{'\\', c};
-    if (static_cast<unsigned char>(c) < ' ')
-        return " ";
-    return std::string(1, c);
+    std::string result;
+    if (needs_octal(static_cast<unsigned char>(c)))
+        append_octal(result, static_cast<unsigned char>(c));
+    else if (c == '\'' || c == '\\')
+        result = {'\\', c};
+    else
+        result = c;
+    return result;
 }
+
+std::string fill_constant(char c) { return char_constant(static_cast<unsigned char>(c) < ' ' ? ' ' : c); }
+
+std::string quick_constant(char c) { return char_constant(c == '\0' ? ' ' : c); }
 
 std::string_view border_name(int box_type) { return table_name(names::border_types, box_type); }
 

@@ -38,12 +38,22 @@ std::string name_or_null(std::string_view text);
 // and texts as if closing a C string.
 std::string unquoted(std::string_view text);
 
-// Every single and double quote preceded by a backslash; nothing else
-// changes (a backslash is not doubled).
-std::string escape_quotes(std::string_view text);
+// The body of a C string literal that means exactly these bytes and
+// compiles under any C99 compiler with every warning an error: a backslash,
+// a double and a single quote take a backslash, a question mark that
+// follows another is written \? (no trigraph can form), and control bytes,
+// DEL and bytes above it are three-digit octal escapes (\261).  Printable
+// ASCII stays as it is.
+std::string literal_body(std::string_view text);
 
-// A stored string for a C string literal: unquoted, then escaped.
+// A stored string for a C string literal: unquoted, then literal_body.
 std::string escaped_string(std::string_view text);
+
+// The separators of a form as a whole C string literal, quotes included:
+// users type them as a C string, so one leading and one trailing double
+// quote are dropped (after the right trim) and the rest is the literal's
+// body.
+std::string separators_literal(std::string_view text);
 
 // The picture with blanks and newlines between its parts dropped, looking
 // at its first 80 characters; std::nullopt when it is not a valid picture
@@ -51,14 +61,21 @@ std::string escaped_string(std::string_view text);
 // picture character).
 std::optional<std::string> normalise_picture(std::string_view picture);
 
-// The picture as generated code writes it inside quotes: normalised and
-// escaped.  A picture the normaliser refuses is written as stored (right
+// The picture as generated code writes it inside quotes: normalised, then
+// literal_body.  A picture the normaliser refuses is written as stored (right
 // trimmed and escaped), so the kit reports it when the program runs.
 std::string picture_literal(std::string_view picture);
 
-// Body of a C character constant for c: '\'' and '\\' escaped, a control
-// character (which would break the source line) as a blank.
+// Body of a C character constant that means exactly c: '\'' and '\\'
+// escaped, control bytes, DEL and bytes above it as three-digit octal
+// escapes, printable ASCII as it is.
 std::string char_constant(char c);
+
+// The header's character columns: a window's fill character, where one
+// below the space is written as a space, and an item's select character,
+// where none (0) is written as a space.
+std::string fill_constant(char c);
+std::string quick_constant(char c);
 
 // Constant names of enumerated values.  Values outside a table take its
 // first name (the kit's default for that property).

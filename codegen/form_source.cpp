@@ -47,7 +47,7 @@ void write_form_body(std::FILE* out, store::FormObject& form)
         std::fprintf(out, "%4sEntOpt(%s, %s);\n", blank, truth_name(f.global_insert).data(),
                      truth_name(f.global_updown).data());
     if (!names::is_blank(field(f.separators)))
-        std::fprintf(out, "%4sEntSep(%s);\n", blank, trimmed(field(f.separators)).c_str());
+        std::fprintf(out, "%4sEntSep(%s);\n", blank, separators_literal(field(f.separators)).c_str());
     std::fputs("\n", out);
 
     if (f.flags & custom_order)

@@ -223,15 +223,15 @@ void HeaderWriter::write_window(const WindowRecord& w, bool with_define)
                  w.shadow_attr == -1 ? "-1" : names::colour_expression(w.shadow_attr).c_str(),
                  count_[func_keys], w.key_count, count_[strings], w.string_count,
                  title_position_name(w.title_pos).data(),
-                 names::colour_expression(w.title_attr).c_str(), unquoted(field(w.title)).c_str(),
-                 name_or_null(field(w.open_fn)).c_str(), char_constant(w.fill_char).c_str());
+                 names::colour_expression(w.title_attr).c_str(), escaped_string(field(w.title)).c_str(),
+                 name_or_null(field(w.open_fn)).c_str(), fill_constant(w.fill_char).c_str());
     ++count_[windows];
 
     for_each_sub_record<StringRecord>(store::type_string, w.key.owner, [&](const StringRecord& s) {
         write_row_head(strings);
         std::fprintf(section(strings), "{%2d, %2d, %2d, %s, \"%s\"},\n", s.centred ? 1 : 0, s.row,
                      s.col, names::colour_expression(s.attr).c_str(),
-                     escape_quotes(field(s.text)).c_str());
+                     literal_body(field(s.text)).c_str());
         ++count_[strings];
     });
     for_each_sub_record<FuncKeyRecord>(store::type_func_key, w.key.owner, [&](const FuncKeyRecord& k) {
@@ -275,15 +275,8 @@ void HeaderWriter::write_form(const FormRecord& f)
 
     const std::string key_var =
         names::is_blank(field(f.terminator)) ? "NULL" : "&" + trimmed(field(f.terminator));
-    // The separators are typed as a C string; a leading quote is dropped
-    // like the trailing one so the row holds one string literal.
-    std::string separators = "NULL";
-    if (!names::is_blank(field(f.separators))) {
-        std::string text = unquoted(field(f.separators));
-        if (!text.empty() && text.front() == '"')
-            text.erase(0, 1);
-        separators = "\"" + text + "\"";
-    }
+    const std::string separators =
+        names::is_blank(field(f.separators)) ? "NULL" : separators_literal(field(f.separators));
     std::fprintf(section(forms),
                  "{%2d, %s, %s, %s, %s, %s, %2d, %2d, %2d, %2d, %s, %s, %s, %s, %s, NULL},\n",
                  count_[windows], names::colour_expression(f.input_attr).c_str(),
@@ -360,10 +353,10 @@ void HeaderWriter::write_menu(const MenuRecord& m)
     for_each_sub_record<MenuItemRecord>(store::type_menu_item, m.key.owner, [&](const MenuItemRecord& i) {
         write_row_head(menu_items);
         const std::string description =
-            names::is_blank(field(i.text_line)) ? "NULL" : "\"" + unquoted(field(i.text_line)) + "\"";
+            names::is_blank(field(i.text_line)) ? "NULL" : "\"" + escaped_string(field(i.text_line)) + "\"";
         std::fprintf(section(menu_items),
                      "{%2d, %2d, '%s', %s, %s, %2d, %s, %s, %s, %s, %s, \"%s\"},\n", i.row, i.col,
-                     char_constant(i.select_char).c_str(), submenu_column(field(i.submenu)).c_str(),
+                     quick_constant(i.select_char).c_str(), submenu_column(field(i.submenu)).c_str(),
                      names::key_name(static_cast<uint16_t>(i.hot_key)).data(), i.help,
                      description.c_str(),
                      names::item_flag_expression(static_cast<uint16_t>(i.options)).c_str(),

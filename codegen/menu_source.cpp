@@ -68,7 +68,7 @@ void MenuWriter::write_body(store::MenuObject& menu)
                          name_or_null(field(i->after_fn)).c_str());
         if (!names::is_blank(field(i->text_line)))
             std::fprintf(out_, "%4sItmTxt(\"%s\");\n", blank,
-                         escape_quotes(trimmed(field(i->text_line))).c_str());
+                         literal_body(trimmed(field(i->text_line))).c_str());
         if (!names::is_blank(field(i->submenu)))
             write_submenu(field(i->submenu));
     }

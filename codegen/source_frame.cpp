@@ -83,7 +83,7 @@ void write_window_body(std::FILE* out, const store::WindowObject& window)
     if (!window.strings.empty()) {
         for (const auto& s : window.strings) {
             const std::string attr = names::colour_expression(s->attr);
-            const std::string str = escape_quotes(field(s->text));
+            const std::string str = literal_body(field(s->text));
             if (s->centred)
                 std::fprintf(out, "%4sWprtCen(%d, %s, \"%s\");\n", blank, s->row, attr.c_str(),
                              str.c_str());

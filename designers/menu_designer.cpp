@@ -5,6 +5,7 @@
 // its strings are the window text pieces'.
 #include "designers/menu_designer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -32,6 +33,17 @@ void reactivate(int handle)
 {
     if (handle != -1)
         Wactivate(handle);
+}
+
+// A stored text as the menu shows it: trailing blanks cut and one final
+// double quote dropped.
+std::string shown_text(const char *text, std::size_t size)
+{
+    std::string shown(text, ::strnlen(text, size));
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    if (!shown.empty() && shown.back() == '"')
+        shown.pop_back();
+    return shown;
 }
 
 void print_items(const store::RecordList<store::MenuItemRecord> &items, int attr)
@@ -189,13 +201,49 @@ ItemSelection selected_item()
 
 }  // namespace
 
+void hide_item_description()
+{
+    store::Current &state = store::current();
+    const int handle = state.description_window;
+    if (handle == -1)
+        return;
+    state.description_window = -1;
+    const int active = Wactive();
+    if (Wactivate(handle) == 0)
+        Wclose();
+    if (active != handle)
+        reactivate(active);
+}
+
+void show_item_description()
+{
+    hide_item_description();
+    store::Current &state = store::current();
+    if (state.current_kind != 1 || state.selection_kind != selection_item || !state.menu ||
+        !state.menu->record || state.selection_index < 0)
+        return;
+    const auto *element = state.menu->items.at(static_cast<std::size_t>(state.selection_index));
+    if (!element || !*element)
+        return;
+    const std::string text = shown_text((*element)->text_line, sizeof (*element)->text_line);
+    const store::MenuRecord &m = *state.menu->record;
+    if (text.empty() || m.text_row < 0 || m.text_col < 0 || m.text_row >= VidRows() ||
+        m.text_col >= VidCols())
+        return;
+    // The window the user works in stays active (and on top).
+    const int active = Wactive();
+    const int right = std::min(m.text_col + static_cast<int>(text.size()), VidCols()) - 1;
+    const int handle = Wopen(m.text_row, m.text_col, m.text_row, right, BOX_SPA, m.text_attr, m.text_attr);
+    if (handle == -1)
+        return;
+    Wprts(0, 0, m.text_attr, text.c_str());
+    state.description_window = handle;
+    reactivate(active);
+}
+
 std::string displayed_text(const store::MenuItemRecord &item)
 {
-    std::string text(item.string, ::strnlen(item.string, sizeof item.string));
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (!text.empty() && text.back() == '"')
-        text.pop_back();
-    return text;
+    return shown_text(item.string, sizeof item.string);
 }
 
 void draw_items(store::MenuObject &menu)
@@ -219,6 +267,9 @@ void new_menu_command()
     const int named = runtime::run_form(shell::form_object_name);
     CurSet(row, col);
     apply_menu_defaults(state.open_project, r, *menu->record);
+    // Item descriptions go to the last screen row, a status line.
+    menu->record->text_row = static_cast<int16_t>(VidRows() - 1);
+    menu->record->text_col = 0;
     if (named == -1 || !place_window(r, state.open_project.menu_window.box_type)) {
         previous.restore(state);
         return;

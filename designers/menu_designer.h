@@ -42,6 +42,15 @@ void draw_items(store::MenuObject &menu);
 // one final double quote dropped.
 std::string displayed_text(const store::MenuItemRecord &item);
 
+// The description (item text line) of the selected item of the current
+// menu, shown where the user's program shows it: at the menu's item-text
+// place, a screen position, in its item-text attribute, over whatever is
+// there.  Nothing without a selected item or with a blank description.
+// hide_item_description() takes it off the screen again; the main loop
+// hides it before each hit test, so that the hit test never finds it.
+void show_item_description();
+void hide_item_description();
+
 // Closes the current menu (asking whether to save a changed one), frees it
 // with all its records and removes it from the open menu list; nothing is
 // current afterwards.

@@ -1,7 +1,7 @@
 // designers/window_text.cpp - the string commands and the piece move.  A
 // string's row and column are relative to its window's interior; the kit
-// places centred strings itself (WprtCen), and only the start column of a
-// centred string for retyping and moving is computed here.
+// places centred strings itself (WprtCen), and centred_column() says where
+// that is, for retyping, moving and the hit test.
 #include "designers/window_text.h"
 
 #include <algorithm>
@@ -101,10 +101,7 @@ void retype_string(store::WindowObject &w, store::StringRecord &s)
 {
     const store::WindowRecord &r = *w.record;
     const std::string_view old = text_of(s);
-    int col = s.col;
-    if (s.centred)
-        col = std::max(0, (r.right - r.left) / 2 - static_cast<int>(old.size()) / 2 -
-                              (has_border(r) ? 1 : 0));
+    const int col = s.centred ? centred_column(r, static_cast<int>(old.size())) : s.col;
     const int room = std::min(string_room(r, col), static_cast<int>(sizeof s.text) - 1);
     if (room <= 0)
         return;
@@ -123,6 +120,11 @@ void retype_string(store::WindowObject &w, store::StringRecord &s)
 }  // namespace
 
 int string_room(const store::WindowRecord &r, int col) { return interior_width(r) - col; }
+
+int centred_column(const store::WindowRecord &r, int length)
+{
+    return std::max(0, interior_width(r) / 2 - length / 2);
+}
 
 void print_strings(const store::RecordList<store::StringRecord> &strings)
 {
@@ -204,11 +206,7 @@ void move_string_command()
     const int frame = has_border(r) ? 1 : 0;
     const int origin_row = c.top + frame, origin_col = c.left + frame;
     const int length = static_cast<int>(text_of(s).size());
-    int start_col = s.col;
-    if (s.centred) {
-        const int span = r.right - r.left;
-        start_col = span / 2 - length / 2 - (span % 2 == 0 ? 1 : 0);
-    }
+    const int start_col = s.centred ? centred_column(r, length) : s.col;
     int row = origin_row + s.row, col = origin_col + start_col;
     if (piece_move(row, col, text_of(s), c.bottom, c.right, origin_row, origin_col, r.box_type)) {
         sel.window->changed |= store::changed_strings;

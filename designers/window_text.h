@@ -29,6 +29,11 @@ void redraw_strings(const store::RecordList<store::StringRecord> &strings);
 // the interior width by the stored corners.
 int string_room(const store::WindowRecord &r, int col);
 
+// The interior column of a centred string of `length` characters: where
+// WprtCen prints it, so where the hit test finds it and where retyping and
+// moving it start.
+int centred_column(const store::WindowRecord &r, int length);
+
 // Carries `piece` (one line of text) from screen position (row, col) inside
 // the window whose frame ends at (bottom, right) and whose interior starts
 // at (top, left); box is the frame's box type.  1 accepted with (row, col)

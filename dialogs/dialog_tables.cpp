@@ -62,9 +62,10 @@ constexpr FIELD text(int index, int row, int col, const char* picture, KVVALID c
             .after_fn = after, .picture = picture};
 }
 
-constexpr FIELD identifier(int index, int row, int col)
+// A function's name in C; blank for none.
+constexpr FIELD function_name(int index, int row, int col)
 {
-    return text(index, row, col, pic_identifier, valid_identifier);
+    return text(index, row, col, pic_identifier, valid_function_name);
 }
 
 // A name from a table, typed in capitals, with its F2 list beside it.
@@ -181,7 +182,7 @@ constexpr FIELD field[field_rows] = {
     name(7, 1, 14, pic_name, valid_border_type, border_type_choice),
     foreground(8, 3, 14), background(9, 4, 14), yes_no(10, 5, 14),
     // " Window Open Function "
-    identifier(11, 1, 11),
+    function_name(11, 1, 11),
     // " Window Title ": the text after a fixed double quote, title colour
     // without blink, position.
     text(12, 1, 1, pic_60),
@@ -191,13 +192,13 @@ constexpr FIELD field[field_rows] = {
     // " Function Keys "
     key_field(17, 0, 11, valid_key_name, show_key_binding),
     key_field(18, 2, 11, valid_key_name_or_none),
-    identifier(19, 4, 11),
+    function_name(19, 4, 11),
     // " Window String Color "
     foreground(20, 0, 14), background(21, 1, 14), yes_no(22, 2, 14),
     // " Object Name "
     text(23, 1, 20, pic_identifier, valid_object_name),
     // " Source Code Output "
-    text(24, 1, 16, pic_60, output_file_name), identifier(25, 3, 16),
+    text(24, 1, 16, pic_60, output_file_name), function_name(25, 3, 16),
     // " Project Definition "
     text(26, 0, 15, pic_project, valid_project_name),
     text(27, 1, 15, pic_60, valid_project_directory, store::directory_field_hint),
@@ -221,7 +222,7 @@ constexpr FIELD field[field_rows] = {
     name(53, 2, 17, pic_word, valid_yes_no_word, nullptr),
     foreground(54, 4, 17), background(55, 4, 29), yes_no(56, 4, 40),
     foreground(57, 5, 17), background(58, 5, 29), yes_no(59, 5, 40),
-    text(60, 6, 17, pic_identifier), identifier(61, 7, 17),
+    text(60, 6, 17, pic_identifier), function_name(61, 7, 17),
     name(62, 9, 17, pic_name, valid_case, case_choice),
     yes_no(63, 10, 17), yes_no(64, 11, 17), yes_no(65, 12, 17), yes_no(66, 13, 17),
     name(67, 9, 52, pic_name, valid_justify, justify_choice),
@@ -243,7 +244,7 @@ constexpr FIELD field[field_rows] = {
     // " New Object Name "
     text(99, 1, 24, pic_identifier, valid_object_name),
     // " Form Information "
-    identifier(100, 0, 19), identifier(101, 1, 19),
+    function_name(100, 0, 19), function_name(101, 1, 19),
     foreground(102, 2, 19), background(103, 3, 19),
     foreground(104, 4, 19), background(105, 5, 19),
     name(106, 6, 19, pic_name, valid_input_mode, input_mode_choice),
@@ -251,12 +252,13 @@ constexpr FIELD field[field_rows] = {
     checked_number(109, 9, 19, pic_number5, 0, 32000),
     checked_number(110, 10, 19, pic_number5, 0, 32000),
     checked_number(111, 11, 19, pic_number4, 0, 9999),
-    identifier(112, 12, 19), identifier(113, 13, 19), text(114, 14, 19, pic_identifier),
+    function_name(112, 12, 19), text(113, 13, 19, pic_identifier, valid_variable_name),
+    text(114, 14, 19, pic_identifier),
     /* 115 */ unused, /* 116 */ unused, /* 117 */ unused, /* 118 */ unused, /* 119 */ unused,
     // " Field Information "
     text(120, 0, 20, pic_identifier, valid_not_blank),
     key_field(121, 1, 20, valid_key_name_or_none),
-    identifier(122, 2, 20),
+    text(122, 2, 20, pic_identifier, valid_buffer_name),
     text(123, 3, 20, pic_format, valid_picture),
     name(124, 5, 20, pic_name, valid_case, case_choice),
     name(125, 6, 20, pic_name, valid_justify, justify_choice),
@@ -264,7 +266,7 @@ constexpr FIELD field[field_rows] = {
     yes_no(130, 11, 20),
     number(131, 5, 62, pic_number4),
     yes_no(132, 6, 62), yes_no(133, 7, 62), yes_no(134, 8, 62),
-    identifier(135, 12, 20), identifier(136, 13, 20), identifier(137, 14, 20),
+    function_name(135, 12, 20), function_name(136, 13, 20), function_name(137, 14, 20),
     /* 138 */ unused, /* 139 */ unused,
     // " Menu Information "
     name(140, 0, 33, pic_name, valid_menu_type, menu_type_choice),
@@ -285,7 +287,7 @@ constexpr FIELD field[field_rows] = {
     number(170, 6, 19, pic_number4),
     yes_no(171, 7, 19),
     name(172, 8, 19, pic_name, valid_close_type, close_type_choice),
-    identifier(173, 10, 19), identifier(174, 11, 19), identifier(175, 12, 19),
+    function_name(173, 10, 19), function_name(174, 11, 19), function_name(175, 12, 19),
 };
 
 constexpr WIN_STRING win_string[win_string_rows] = {

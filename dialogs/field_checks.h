@@ -1,38 +1,64 @@
 // dialogs/field_checks.h - the validate functions of the dialogs' fields:
-// name-table checks, identifiers, numbers in a field's range, key names,
+// name-table checks, C names, numbers in a field's range, key names,
 // object, project, directory and database names, pictures, item texts that
 // must fit their menu, and the two that act as well (the "Add Shadow:"
 // answer and the output file's delete-or-append question).
 //
-// Each KVVALID function answers 0 to accept the field's text (blank padded
-// to the field's width) and 1 to keep the cursor in the field; none shows
-// a message.  The checks themselves take the text (and, where they need
-// them, the limits) so they can be tried without a running form.
+// Each check takes the text (and what else it needs) and answers the
+// refusal: the lines that tell the user why the text cannot be taken,
+// empty when it is accepted; so the checks can be tried without a running
+// form.  Each KVVALID function answers 0 to accept the field's text (blank
+// padded to the field's width), or shows its refusal in the message box and
+// answers 1 to keep the cursor in the field.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialogs {
 
+// Why a text is refused, one message box line each; empty: accepted.
+using Refusal = std::vector<std::string>;
+
 // ---- checks on a text ----------------------------------------------------
-bool prefix_in(std::string_view text, const char* const* table);
-bool exact_in(std::string_view text, const char* const* table);
-bool is_identifier(std::string_view text);       // blank, or one word
-bool is_number_in(std::string_view text, std::int32_t low, std::int32_t high);
-bool is_key_name(std::string_view text);
-bool is_key_name_or_none(std::string_view text);
-bool is_object_name_free(std::string_view text);
+// A name of a table: one that the text begins with (prefix) or equals
+// (exact).  `what` names the kind of thing in the message ("foreground
+// colour"); `listed` says the field offers the names with F2.
+struct NameCheck {
+    const char* const* table;
+    bool exact;
+    const char* what;
+    bool listed;
+};
+Refusal check_name(std::string_view text, const NameCheck& check);
+// A C name for the generated code (letters, digits and _, not starting with
+// a digit, not a keyword of C); blank only when `required` is false.
+// `what` is the kind of name ("function name").
+Refusal check_c_name(std::string_view text, const char* what, bool required);
+bool is_c_keyword(std::string_view word);
+Refusal check_not_blank(std::string_view text, const char* what);
+Refusal check_number(std::string_view text, std::int32_t low, std::int32_t high);
+Refusal check_key_name(std::string_view text);
+Refusal check_key_name_or_none(std::string_view text);
+// A name for a new window, form or menu: a C name (it is the object's
+// #define in the header) that no open or stored object has.
+Refusal check_object_name(std::string_view text);
 // Refuses a blank name and the name of another project in the list
 // (`edited` is the position of the project being modified, -1 for a new
 // one, so a project keeps its own name).
-bool is_project_name_free(std::string_view text, int edited);
-bool is_enterable_directory(std::string_view text);
-bool is_database_name(std::string_view text);
-bool is_valid_picture(std::string_view text);
-// interior width of the current menu's window, -1 when there is no menu.
-bool fits_width(std::string_view text, int width);
+Refusal check_project_name(std::string_view text, int edited);
+Refusal check_directory(std::string_view text);
+Refusal check_database_name(std::string_view text);
+Refusal check_picture(std::string_view text);
+// The text (right-trimmed, one closing quote dropped) against the interior
+// width of the current menu's window; -1: no menu, anything fits.
+Refusal check_fits(std::string_view text, int width);
 int current_menu_interior();
+// A select character must occur in the item's string; a blank one means
+// the item has none.
+Refusal check_select_character(char select, std::string_view string);
 
 // ---- KVVALID functions of the FIELD rows ----------------------------------
 int valid_foreground(char* text);
@@ -46,7 +72,9 @@ int valid_menu_type(char* text);
 int valid_close_type(char* text);
 int valid_centring(char* text);
 int valid_yes_no_word(char* text);
-int valid_identifier(char* text);
+int valid_function_name(char* text);    // C names, blank for none
+int valid_variable_name(char* text);
+int valid_buffer_name(char* text);      // a field's buffer: a C name, never blank
 int valid_not_blank(char* text);
 int valid_number(char* text);          // the limits of the field's own row
 int valid_key_name(char* text);

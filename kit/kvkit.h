@@ -331,7 +331,11 @@ void VidFree(void *saved);
 
 int MnuDef(int top, int left, int bottom, int right, int box, int border_attr,
            int text_attr, KVFN open_fn, int item_count);
-int MnuTxt(int row, int col, int attr);  /* where item descriptions show */
+/* Where the menu's item descriptions show: a screen position (a status
+ * line), not one in the menu's window.  While an item is highlighted its
+ * ItmTxt text covers the screen from there, cut at the right edge; what it
+ * covered comes back when the bar moves on or the menu closes. */
+int MnuTxt(int row, int col, int attr);
 int MnuItm(int row, int col, const char *text, int quick_char, int tag,
            int flags, KVFN select_fn, int hot_key, int help);
 int ItmTxt(const char *description);

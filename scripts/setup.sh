@@ -10,6 +10,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 have_cmd cmake  || need+=(cmake)
 have_cmd g++    || need+=(g++)
 have_cmd gcc    || need+=(gcc)
+have_cmd clang  || need+=(clang)   # the tests compile generated C with gcc and clang
 have_cmd make   || need+=(make)
 have_cmd tmux   || need+=(tmux)
 for p in libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev locales; do

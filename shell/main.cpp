@@ -10,9 +10,10 @@ namespace {
 constexpr const char *usage =
     "usage: korvane [--help | --version]\n"
     "KORVANE, a full-screen designer of text-mode windows, forms and menus.\n"
-    "Run without options to start the designer.  The program directory (where\n"
-    "PROJECTS.LST and KORVANE.HLP live) is the directory of the executable,\n"
-    "or KORVANE_HOME when that is set.\n";
+    "Run without options to start the designer.  PROJECTS.LST lives in the\n"
+    "directory of the executable, or in KORVANE_HOME when that is set; the\n"
+    "help file KORVANE.HLP is looked for in KORVANE_HOME, then beside the\n"
+    "executable.\n";
 
 }  // namespace
 

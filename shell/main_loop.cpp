@@ -224,12 +224,12 @@ struct Origin {
     int row, col;
 };
 
-Origin interior_origin(int handle, const store::WindowRecord &w, int *left, int *right)
+Origin interior_origin(int handle, const store::WindowRecord &w)
 {
-    int top = 0, bottom = 0;
-    Wcorners(handle, &top, left, &bottom, right);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    Wcorners(handle, &top, &left, &bottom, &right);
     const int frame = (w.box_type & 0x7F) == BOX_SPA ? 0 : 1;
-    return {top + frame, *left + frame};
+    return {top + frame, left + frame};
 }
 
 // A text of the window under (row, col); its list index or -1.
@@ -237,17 +237,12 @@ int hit_text(const store::WindowObject &object, int handle, int row, int col)
 {
     if (!object.record || object.strings.empty())
         return -1;
-    int left = 0, right = 0;
-    const Origin origin = interior_origin(handle, *object.record, &left, &right);
+    const Origin origin = interior_origin(handle, *object.record);
     int index = 0;
     for (const auto &text : object.strings) {
         const int length = static_cast<int>(::strnlen(text->text, sizeof text->text));
-        int text_col = text->col;
-        if (text->centred) {
-            text_col = (right - left) / 2 - length / 2;
-            if ((right - left) % 2 == 0)
-                --text_col;
-        }
+        const int text_col =
+            text->centred ? designers::centred_column(*object.record, length) : text->col;
         const int first = origin.col + text_col;
         if (row == origin.row + text->row && col >= first && col <= first + length - 1)
             return index;
@@ -384,7 +379,10 @@ void main_loop_turn(LoopCursor &cursor)
     }
     if (recorder)
         recorder->finish();
+    // The selected item's description is a preview, not a window to hit.
+    designers::hide_item_description();
     hit_test();
+    designers::show_item_description();
 }
 
 void main_loop()
@@ -450,8 +448,7 @@ int hit_test()
     int part = state.current_kind == 1 ? -1 : hit_text(*state.window, handle, row, col);
     int part_kind = 3;
     if (part == -1 && state.current_kind != 0) {
-        int left = 0, right = 0;
-        const Origin origin = interior_origin(handle, *state.window->record, &left, &right);
+        const Origin origin = interior_origin(handle, *state.window->record);
         const int rel_row = row - origin.row;
         const int rel_col = col - origin.col;
         if (state.current_kind == 2 && state.form) {

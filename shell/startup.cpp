@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "designers/form_designer.h"
 #include "designers/menu_designer.h"
@@ -35,15 +36,36 @@ std::string directory_of(const std::string &path)
 
 }  // namespace
 
-std::string program_directory(const char *argv0)
+std::string executable_directory(const char *argv0)
 {
-    if (const char *home = std::getenv("KORVANE_HOME"); home && *home)
-        return home;
     char exe[4096];
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (length > 0)
         return directory_of(std::string(exe, static_cast<std::size_t>(length)));
     return directory_of(argv0 ? argv0 : "");
+}
+
+std::string program_directory(const char *argv0)
+{
+    if (const char *home = std::getenv("KORVANE_HOME"); home && *home)
+        return home;
+    return executable_directory(argv0);
+}
+
+std::string help_file_path(const char *argv0)
+{
+    // The places KORVANE.HLP may be, in the order they are tried.
+    std::vector<std::string> directories;
+    if (const char *home = std::getenv("KORVANE_HOME"); home && *home)
+        directories.emplace_back(home);
+    directories.push_back(executable_directory(argv0));
+
+    for (const std::string &directory : directories) {
+        const std::string path = directory + "/KORVANE.HLP";
+        if (access(path.c_str(), R_OK) == 0)
+            return path;
+    }
+    return directories.front() + "/KORVANE.HLP";
 }
 
 void register_designer_tables()
@@ -88,7 +110,7 @@ void run_designer(const char *argv0)
     about_box();
 
     state.program_directory = program_directory(argv0);
-    const std::string help_file = state.program_directory + "/KORVANE.HLP";
+    const std::string help_file = help_file_path(argv0);
     HlpDef(help_file.c_str(), KEY_F1, 0x21, 0x21, 0x21, 0x2F, 0x1F, 1,
            runtime::standard_shadow);
     MsButton(MS_LEFT, KEY_ENTER);

@@ -6,9 +6,18 @@
 
 namespace shell {
 
-// The directory of the program: KORVANE_HOME when set, else the directory
-// of the running executable, else argument 0 up to its last '/'.
+// The directory of the running executable, else argument 0 up to its
+// last '/'.
+std::string executable_directory(const char *argv0);
+
+// The directory of the program, where PROJECTS.LST lives: KORVANE_HOME
+// when set, else the executable's directory.
 std::string program_directory(const char *argv0);
+
+// The help file: the first readable KORVANE.HLP in KORVANE_HOME (when set),
+// then beside the executable; when there is none, the first of those paths
+// (F1 then says that the help file cannot be read).
+std::string help_file_path(const char *argv0);
 
 // Registers the designer's seven UI tables with the table runtime.
 void register_designer_tables();

@@ -100,6 +100,9 @@ struct Current {
     // binding being edited (set by the key field's after function), -1 when
     // the dialog adds a new one.
     int binding_index = -1;
+    // Kit window showing the selected menu item's description where the
+    // user's program will show it; -1 none (the menu designer owns it).
+    int description_window = -1;
 
     // ---- handed from the dialogs to the generators and commands ------------
     bool append_output = false;      // "Delete or Append the current file?"

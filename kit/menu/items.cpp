@@ -76,16 +76,28 @@ void draw_items(Menu &m) {
   m.dirty = false;
 }
 
+void close_description(Menu &m) {
+  if (m.desc_handle > 0 && Wactivate(m.desc_handle) == 0) Wclose();
+  m.desc_handle = -1;
+}
+
+// The description is shown at a screen position, over whatever is there:
+// in a borderless one-row window as long as the text (cut at the screen's
+// right edge), just below the menu's window, which stays active.  Closing
+// it puts back what it covered.  A place off the screen shows nothing.
 static void show_description(Menu &m) {
   if (!m.has_desc) return;
-  if (m.desc_shown > 0)
-    Wprts(m.desc_row, m.desc_col, m.text_attr, std::string(static_cast<std::size_t>(m.desc_shown), ' ').c_str());
-  m.desc_shown = 0;
-  if (m.current < 0) return;
-  const std::string &d = m.items[static_cast<std::size_t>(m.current)].description;
-  if (d.empty()) return;
-  Wprts(m.desc_row, m.desc_col, m.desc_attr, d.c_str());
-  m.desc_shown = static_cast<int>(d.size());
+  close_description(m);
+  const std::string *d = m.current < 0 ? nullptr : &m.items[static_cast<std::size_t>(m.current)].description;
+  if (d && !d->empty() && m.desc_row < VidRows() && m.desc_col < VidCols()) {
+    const int right = std::min(m.desc_col + static_cast<int>(d->size()), VidCols()) - 1;
+    const int handle = Wopen(m.desc_row, m.desc_col, m.desc_row, right, BOX_SPA, m.desc_attr, m.desc_attr);
+    if (handle > 0) {
+      m.desc_handle = handle;
+      Wprts(0, 0, m.desc_attr, d->c_str());
+    }
+  }
+  activate(m);
 }
 
 // The bar reaches the current item: bar, description, help category and

@@ -22,6 +22,9 @@ void activate(const Menu &m);
 void draw_item(const Menu &m, int i);
 void draw_items(Menu &m);  // all of them; clears `dirty`
 
+// Takes the current item's description off the screen.
+void close_description(Menu &m);
+
 // The bar reaches the current item: bar, description, help category, then
 // its before function.  Does nothing when it was entered already.
 void enter(Menu &m);

@@ -42,7 +42,7 @@ struct Menu {
   int border_attr = 0x07, text_attr = 0x07;
   KVFN open_fn = nullptr;
   int declared = 0;            // item count MnuDef announced
-  // MnuTxt
+  // MnuTxt: a screen position, not one in the menu's window
   bool has_desc = false;
   int desc_row = 0, desc_col = 0, desc_attr = 0x07;
   std::vector<Item> items;     // in definition order
@@ -58,7 +58,7 @@ struct Menu {
   int handle = -1;             // the menu's window while it is open
   int current = -1;            // index of the highlighted item, -1 none
   int resume = -1;             // MNU_SAV: where to reopen within this run
-  int desc_shown = 0;          // length of the description on screen
+  int desc_handle = -1;        // the window showing the description, -1 none
   bool entered = false;        // the current item's before function ran,
                                // its after function is still due
   bool dirty = false;          // items changed while another window was active

@@ -109,7 +109,7 @@ Outcome Runner::open_menu(Menu &m, const Outcome *go) {
     ~Closer() {
       if (m.handle > 0 && Wactivate(m.handle) == 0) Wclose();
       m.handle = -1;
-      m.desc_shown = 0;
+      close_description(m);
       auto &levels = self->run_.levels;
       if (!levels.empty() && levels.back() == &m) levels.pop_back();
     }

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -151,6 +152,7 @@ class Curses final : public TerminalBackend {
   bool mouse_ = false;           // the terminal reports the mouse to us
   int mouse_button_ = 0;         // the button of the last press (an X10
                                  // release does not name its button)
+  bool no_colour_ = false;       // NO_COLOR is set: always the mono mapping
   Frame frame_;                  // the last frame the kit presented
   std::vector<Cell> shown_;      // what the terminal shows (valid when shown_rows_ > 0)
   int shown_rows_ = 0;           // rows of shown_; 0 forces a full draw
@@ -177,6 +179,10 @@ void Curses::start() {
   scrollok(stdscr, FALSE);
   set_escdelay(esc_delay_ms);
   if (has_colors() && start_color() == OK) colours_ = COLORS;
+  // The common convention for programs that colour their output: NO_COLOR
+  // set to anything non-empty asks for none.
+  const char *no_colour = std::getenv("NO_COLOR");
+  no_colour_ = no_colour != nullptr && *no_colour != '\0';
   const auto sequences = modified_sequences();
   for (std::size_t i = 0; i < sequences.size(); ++i) {
     define_key(sequences[i].bytes.c_str(), 0);  // drop terminfo's own binding
@@ -214,14 +220,15 @@ short Curses::pair_of(short fg, short bg) {
   return pair;
 }
 
-// Mono: reverse for dark text on a background and for a light grey
-// background, underline for blue on black (the underline colour of the
-// monochrome adapter), bold for bright, blink for bit 7.
+// Mono (the frame's mono mode, NO_COLOR, or a terminal without colours):
+// reverse for dark text on a background and for a light grey background,
+// underline for blue on black (the underline colour of the monochrome
+// adapter), bold for bright, blink for bit 7.
 attr_t Curses::attributes_of(std::uint8_t attr, short &pair) {
   const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
   attr_t out = (attr & 0x80) ? A_BLINK : A_NORMAL;
   pair = 0;
-  if (frame_.mono || colours_ < 8) {
+  if (frame_.mono || no_colour_ || colours_ < 8) {
     if (bg != 0 && (fg & 7) == 0) out |= A_REVERSE;
     else if (bg == 7) out |= A_REVERSE;
     else if (bg == 0 && (fg & 7) == 1) out |= A_UNDERLINE;
@@ -258,6 +265,10 @@ void Curses::show_cursor() {
                   frame_.cursor_col < frame_.cols;
   const int state = !on ? 0 : frame_.cursor_shape == 0 ? 1 : 2;
   if (state != cursor_state_) {
+    // The block shape is the "very visible" sequence, which in some
+    // terminal descriptions (tmux, screen) only changes the shape and
+    // leaves a hidden cursor hidden: show it the normal way first.
+    if (state == 2 && cursor_state_ != 1) curs_set(1);
     curs_set(state);
     cursor_state_ = state;
   }

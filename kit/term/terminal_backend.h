@@ -19,6 +19,10 @@
 //  - Output: cells in code page 437 go out as Unicode in a UTF-8 locale,
 //    else as ASCII and the terminal's line-drawing set.  Bright foregrounds
 //    use colours 8-15 on terminals with 16 colours or more, else bold.
+//    With NO_COLOR set to anything non-empty every frame is shown in the
+//    mono mapping (normal, bold, underline, reverse), as in mono mode.
+//  - The cursor: the line shape is the terminal's normal cursor, the block
+//    its "very visible" one, always shown the normal way first.
 #pragma once
 
 #include <cstdio>

@@ -201,6 +201,16 @@ public:
     int index() const { return index_; }
     const std::filesystem::path& dir() const { return dir_; }
 
+    // Adds every record of a list; false at the first that fails.
+    template <class Record>
+    bool add_all(const store::RecordList<Record>& list)
+    {
+        for (const auto& r : list)
+            if (add(*r) < 0)
+                return false;
+        return true;
+    }
+
 private:
     std::filesystem::path dir_;
     int16_t index_ = -1;

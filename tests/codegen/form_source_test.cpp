@@ -176,8 +176,43 @@ TEST(PictureNormaliser, GeneratedPictureIsEscaped)
     EXPECT_EQ(codegen::picture_literal("9 Z \"  "), "9 Z \\\"");
 }
 
-TEST(QuoteEscaping, QuotesOnlyAndStoredStringsLoseOneClosingQuote)
+// Literals mean exactly the stored bytes: C escapes for what would end or
+// change the literal, no trigraph, octal for bytes C source cannot hold.
+TEST(Literals, MeanExactlyTheStoredBytes)
 {
-    EXPECT_EQ(codegen::escape_quotes("a\\b \"c\" 'd'"), "a\\b \\\"c\\\" \\'d\\'");
+    const struct {
+        std::string_view stored;
+        const char* body;
+    } cases[] = {
+        {"a\\b \"c\" 'd'", "a\\\\b \\\"c\\\" \\'d\\'"},
+        {"C:\\dir\\", "C:\\\\dir\\\\"},
+        {"a\\nb", "a\\\\nb"},
+        {"why\?\?! \?\?= \?\?\?", "why?\\?! ?\\?= ?\\?\\?"},  // \? keeps this file free of trigraphs
+        {"a?b?", "a?b?"},
+        {std::string_view("\x01\x7F\xB1\xFF\x00", 5), "\\001\\177\\261\\377\\000"},
+        {"\x01" "23", "\\00123"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codegen::literal_body(c.stored), c.body) << c.stored;
     EXPECT_EQ(codegen::escaped_string("Say \"hi\"\"   "), "Say \\\"hi\\\"");
+
+    const struct {
+        char stored;
+        const char* body;
+    } chars[] = {{'\'', "\\'"}, {'\\', "\\\\"}, {'"', "\""}, {'?', "?"}, {'A', "A"},
+                 {'\x01', "\\001"}, {'\xB1', "\\261"}};
+    for (const auto& c : chars)
+        EXPECT_EQ(codegen::char_constant(c.stored), c.body) << int{c.stored};
+    EXPECT_EQ(codegen::fill_constant('\x05'), " ");
+    EXPECT_EQ(codegen::fill_constant('\xB1'), "\\261");
+    EXPECT_EQ(codegen::quick_constant('\0'), " ");
+}
+
+// Separators are typed as a C string and always written as one.
+TEST(Literals, SeparatorsAreOneStringLiteral)
+{
+    EXPECT_EQ(codegen::separators_literal("\" ,.\"  "), "\" ,.\"");
+    EXPECT_EQ(codegen::separators_literal(" ,.;"), "\" ,.;\"");
+    EXPECT_EQ(codegen::separators_literal("\"\\\""), "\"\\\\\"");
+    EXPECT_EQ(codegen::separators_literal("\"-\"x\""), "\"-\\\"x\"");
 }

@@ -109,27 +109,18 @@ std::unique_ptr<store::MenuObject> pull_menu()
     return pull;
 }
 
-template <class Record>
-bool add_all(Database& data, const store::RecordList<Record>& list)
-{
-    for (const auto& r : list)
-        if (data.add(*r) < 0)
-            return false;
-    return true;
-}
-
 bool store_objects(Database& data)
 {
     auto w = main_window();
     auto f = edit_form();
     auto bar = bar_menu();
     auto pull = pull_menu();
-    return data.add(*w->record) >= 0 && add_all(data, w->strings) && add_all(data, w->func_keys) &&
+    return data.add(*w->record) >= 0 && data.add_all(w->strings) && data.add_all(w->func_keys) &&
            data.add(*f->record) >= 0 && data.add(*f->window->record) >= 0 &&
-           add_all(data, f->fields) && data.add(*bar->record) >= 0 &&
-           data.add(*bar->window->record) >= 0 && add_all(data, bar->items) &&
+           data.add_all(f->fields) && data.add(*bar->record) >= 0 &&
+           data.add(*bar->window->record) >= 0 && data.add_all(bar->items) &&
            data.add(*pull->record) >= 0 && data.add(*pull->window->record) >= 0 &&
-           add_all(data, pull->items);
+           data.add_all(pull->items);
 }
 
 }  // namespace

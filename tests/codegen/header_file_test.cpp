@@ -105,7 +105,7 @@ TEST_F(Header, KeysShadowsAndColours)
                             "WINDOW window[] = {\n\n"
                             "{0, CNT_CNT,  0,  0,  5, 20, BOX_SNG, YELLOW|_BLUE, YELLOW|_BLUE, "
                             "DGREY|_BLACK,   0,  2, NULL,  0,  0, TTL_RGT, WHITE|_BLUE, \"Keys\", "
-                            "keys_open, '\xB1'},\n" +
+                            "keys_open, '\\261'},\n" +
                             table_end +
                             "FUNC_KEY func_key[] = {\n"
                             "{KEY_F1, KEY_NONE, show_help},\n"

@@ -154,7 +154,9 @@ TEST_F(FormDesigner, NewFieldInTheTopLeftInteriorCellOfABorderedWindowGetsZeroZe
     store::FormObject &form = open_form(5, 10, 12, 40);
     form.record->next_field = 4;
     state.open_project.field_options = static_cast<int16_t>(0x8004);
-    press({KEY_ENTER, KEY_ENTER, KEY_ENTER});  // name, hot key, buffer name
+    press({KEY_ENTER, KEY_ENTER});  // name, hot key
+    type("number");                 // the buffer name: a field needs one
+    press({KEY_ENTER});
     type("'No:'99");
     press({CTRL_ENTER});
     CurSet(6, 11);
@@ -170,6 +172,7 @@ TEST_F(FormDesigner, NewFieldInTheTopLeftInteriorCellOfABorderedWindowGetsZeroZe
     EXPECT_EQ(+form.record->next_field, 5u);
     EXPECT_EQ(std::string(f.name), "field0" + std::string(26, ' '));
     EXPECT_STREQ(f.picture, "'No:'99");
+    EXPECT_EQ(std::string(f.buffer).substr(0, 7), "number ");
     EXPECT_EQ(form.window->changed, store::changed_fields);
     EXPECT_EQ(state.field, &f);
     EXPECT_EQ(state.selection_kind, 4);
@@ -183,7 +186,9 @@ TEST_F(FormDesigner, NewFieldOptionsAreTheWidenedProjectDefault)
     store::Current &state = store::current();
     store::FormObject &form = open_form(5, 10, 12, 40, BOX_SPA);
     state.open_project.field_options = static_cast<int16_t>(0x2004);
-    press({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    press({KEY_ENTER, KEY_ENTER});
+    type("number");
+    press({KEY_ENTER});
     type("99");
     press({CTRL_ENTER});
     CurSet(5, 10);
@@ -276,7 +281,9 @@ TEST_F(FormDesigner, FieldPropertiesRedrawTheNewPicture)
     add_field(form, 0, 0, "ONE", "999999");
     designers::draw_fields(form);
     select_field(0);
-    press({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+    press({KEY_ENTER, KEY_ENTER});
+    type("code");
+    press({KEY_ENTER});
     type("XX");
     press({CTRL_ENTER});
     designers::field_properties_command();

@@ -97,6 +97,8 @@ TEST_F(MenuDesigner, NewMenuTakesTheMenuDefaultsAndBecomesCurrent)
     EXPECT_EQ(+m.menu_type, 2);
     EXPECT_EQ(+m.options, 0x60);
     EXPECT_EQ(+m.next_item, 0u);
+    EXPECT_EQ(+m.text_row, 24) << "item descriptions on the last screen row";
+    EXPECT_EQ(+m.text_col, 0);
     EXPECT_TRUE(menu->items.empty());
     EXPECT_TRUE(menu->window->strings.empty());
     EXPECT_TRUE(menu->window->func_keys.empty());

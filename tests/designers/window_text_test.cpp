@@ -120,6 +120,44 @@ TEST_F(WindowText, RetypingOffersTheOldTextAsTypedInput)
     EXPECT_EQ(w.strings.size(), 1u);
 }
 
+// Retyping and moving a centred string start where it is shown, with or
+// without a border and whatever the parity of the window's width.
+TEST_F(WindowText, RetypingAndMovingACentredStringStartWhereItIsShown)
+{
+    struct Case {
+        int right, box;
+    };
+    for (const Case c : {Case{30, BOX_SNG}, {31, BOX_SNG}, {30, BOX_SPA}, {31, BOX_SPA}}) {
+        SCOPED_TRACE(std::to_string(c.right) + (c.box == BOX_SPA ? " borderless" : " bordered"));
+        store::WindowObject &w = open(5, 5, 10, c.right, c.box);
+        store::StringRecord &s = add_string(w, 1, 0, "HELLO", 1);
+        const int row = 5 + (c.box == BOX_SPA ? 0 : 1) + 1;
+        const std::string shown = hl::row_text(row);
+        ASSERT_NE(shown.find("HELLO"), std::string::npos);
+        select(0);
+
+        screens.clear();
+        press({KEY_ENTER});
+        CurSet(row, 8);
+        designers::string_command();
+        ASSERT_FALSE(screens.empty());
+        EXPECT_EQ(screens.front().substr(static_cast<std::size_t>(row) * 81, 80), shown)
+            << "the old text comes back where it stands";
+        EXPECT_STREQ(s.text, "HELLO");
+        EXPECT_EQ(hl::row_text(row), shown);
+
+        screens.clear();
+        press({KEY_ENTER});
+        designers::move_string_command();
+        ASSERT_FALSE(screens.empty());
+        EXPECT_EQ(screens.front().substr(static_cast<std::size_t>(row) * 81, 80), shown)
+            << "the piece starts where the string stands";
+        EXPECT_EQ(hl::row_text(row), shown);
+        designers::close_window();
+        keys.clear();
+    }
+}
+
 TEST_F(WindowText, UncenterTwiceGivesTheStringBack)
 {
     store::WindowObject &w = open(5, 5, 10, 30);

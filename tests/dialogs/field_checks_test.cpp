@@ -44,7 +44,67 @@ std::string padded(std::string text, std::size_t width = 8)
 
 int check(int (*fn)(char*), std::string text) { return fn(text.data()); }
 
+// A validate function run on a text: whether it accepted it and the screen
+// while its message box waited (empty when it showed none).  With no key
+// queued the headless kit answers Esc, which closes the box.
+struct Outcome {
+    bool accepted;
+    std::string shown;
+};
+Outcome run(int (*fn)(char*), std::string text)
+{
+    std::string shown;
+    kit::headless::on_idle([&shown] { shown = kit::headless::dump(); });
+    const int result = fn(text.data());
+    kit::headless::on_idle({});
+    return {result == 0, shown};
+}
+
+// The result of a check: accepted without a word, or refused with a
+// message box that holds `says`.
+void expect_outcome(const Outcome& o, bool accepted, const char* says, const std::string& what)
+{
+    EXPECT_EQ(o.accepted, accepted) << what;
+    if (accepted) {
+        EXPECT_EQ(o.shown, "") << what << ": a message for an accepted text";
+        return;
+    }
+    EXPECT_NE(o.shown.find(" Press any key "), std::string::npos) << what << ": no message box";
+    EXPECT_NE(o.shown.find(says), std::string::npos) << what << ": no \"" << says << "\" in\n"
+                                                     << o.shown;
+}
+
+struct CheckCase {
+    int (*fn)(char*);
+    const char* text;
+    std::size_t width;
+    bool accepted;
+    const char* says;  // part of the message of a refusal
+};
+
+void expect_cases(std::initializer_list<CheckCase> cases)
+{
+    for (const CheckCase& c : cases)
+        expect_outcome(run(c.fn, padded(c.text, c.width)), c.accepted, c.says, c.text);
+}
+
 std::string current_directory() { return fs::current_path().string(); }
+
+// Answers the first wait for a key with `key` (the question box) and keeps
+// the screen of the next wait (a message box), which the headless kit then
+// answers with Esc.
+std::shared_ptr<std::string> answer_then_look(int key)
+{
+    auto shown = std::make_shared<std::string>();
+    auto waits = std::make_shared<int>(0);
+    kit::headless::on_idle([shown, waits, key] {
+        if ((*waits)++ == 0)
+            kit::headless::push_key(key);
+        else if (shown->empty())
+            *shown = kit::headless::dump();
+    });
+    return shown;
+}
 
 // Types key once the kit waits for one (keys queued earlier would be
 // flushed by the question box).
@@ -91,54 +151,79 @@ constexpr int key_enter = 0x1C0D, key_esc = 0x011B;
 
 }  // namespace
 
+// Every refusal says why in the message box; an accepted text shows none.
 TEST_F(Checks, NameTableChecks)
 {
-    struct Case {
-        int (*fn)(char*);
-        const char* text;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {valid_foreground, "LGREY", true},    {valid_foreground, "GREY", false},
-        {valid_foreground, "LMAGENTA", true}, {valid_foreground, "", false},
-        {valid_background, "_LGREY", true},   {valid_background, "LGREY", false},
-        {valid_border_type, "BOX_SPA", true}, {valid_border_type, "BOX_SPAX", false},
-        {valid_title_position, "TTL_CNT", true}, {valid_title_position, "TTL", false},
-        {valid_input_mode, "FLD_CND", true},  {valid_input_mode, "FLD_XXX", false},
-        {valid_case, "FLD_MIX", true},        {valid_justify, "FLD_RJS", true},
-        {valid_menu_type, "MNU_PUL", true},   {valid_close_type, "ITM_BEF", true},
-        {valid_close_type, "ITM_NOR", false}, {valid_centring, "CNT_VER", true},
-        {valid_yes_no_word, "TRUE", true},    {valid_yes_no_word, "YES", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(check(c.fn, padded(c.text)) == 0, c.accepted) << c.text;
+    expect_cases({
+        {valid_foreground, "LGREY", 8, true, ""},
+        {valid_foreground, "GREY", 8, false, "\"GREY\" is not a foreground colour."},
+        {valid_foreground, "LMAGENTA", 8, true, ""},
+        {valid_foreground, "", 8, false, "No foreground colour is given."},
+        {valid_background, "_LGREY", 8, true, ""},
+        {valid_background, "LGREY", 8, false, "_BLACK _BLUE _GREEN"},
+        {valid_border_type, "BOX_SPA", 8, true, ""},
+        {valid_border_type, "BOX_SPAX", 8, false, "It must be one of these (F2 lists them):"},
+        {valid_title_position, "TTL_CNT", 8, true, ""},
+        {valid_title_position, "TTL", 8, false, "TTL_LFT TTL_CNT TTL_RGT"},
+        {valid_input_mode, "FLD_CND", 8, true, ""},
+        {valid_input_mode, "FLD_XXX", 8, false, "It must begin with one of these"},
+        {valid_case, "FLD_MIX", 8, true, ""},
+        {valid_justify, "FLD_RJS", 8, true, ""},
+        {valid_menu_type, "MNU_PUL", 8, true, ""},
+        {valid_close_type, "ITM_BEF", 8, true, ""},
+        {valid_close_type, "ITM_NOR", 8, false, "is not a close type."},
+        {valid_centring, "CNT_VER", 8, true, ""},
+        {valid_yes_no_word, "TRUE", 8, true, ""},
+        {valid_yes_no_word, "YES", 8, false, "It must begin with one of these:"},
+    });
 }
 
-TEST_F(Checks, IdentifiersKeysAndNumbers)
+// Function, variable and buffer names end up in C: each must be a C name
+// and no keyword; only a buffer must not be blank.
+TEST_F(Checks, NamesThatEndUpInCMustBeCNames)
 {
-    EXPECT_EQ(check(valid_identifier, padded("", 32)), 0);
-    EXPECT_EQ(check(valid_identifier, padded("draw_logo", 32)), 0);
-    EXPECT_NE(check(valid_identifier, padded("draw logo", 32)), 0);
-    EXPECT_NE(check(valid_not_blank, padded("", 32)), 0);
-    EXPECT_EQ(check(valid_not_blank, padded("field1", 32)), 0);
+    expect_cases({
+        {valid_function_name, "", 32, true, ""},
+        {valid_function_name, "draw_logo", 32, true, ""},
+        {valid_function_name, "_draw2", 32, true, ""},
+        {valid_function_name, "draw logo", 32, false, "\"draw logo\" cannot be a function name"},
+        {valid_function_name, "2fast", 32, false, "does not start"},
+        {valid_function_name, "my-fn", 32, false, "letters, digits and _"},
+        {valid_function_name, "int", 32, false, "\"int\" cannot be a function name: it is a"},
+        {valid_variable_name, "last_key", 32, true, ""},
+        {valid_variable_name, "while", 32, false, "keyword of C"},
+        {valid_buffer_name, "name", 32, true, ""},
+        {valid_buffer_name, "", 32, false, "A buffer name is needed"},
+        {valid_buffer_name, "a b", 32, false, "cannot be a buffer name"},
+        {valid_not_blank, "", 32, false, "The field name must not be blank."},
+        {valid_not_blank, "field1", 32, true, ""},
+    });
+    EXPECT_TRUE(is_c_keyword("_Bool"));
+    EXPECT_FALSE(is_c_keyword("main"));
+}
 
-    EXPECT_EQ(check(valid_key_name, padded("KEY_F2", 15)), 0);
-    EXPECT_NE(check(valid_key_name, padded("KEY_NONE", 15)), 0);
-    EXPECT_NE(check(valid_key_name, padded("F2", 15)), 0);
-    EXPECT_EQ(check(valid_key_name_or_none, padded("NONE", 15)), 0);
-    EXPECT_EQ(check(valid_key_name_or_none, padded("KEY_NONE", 15)), 0);
-    EXPECT_EQ(check(valid_key_name_or_none, padded("ALT_X", 15)), 0);
-    EXPECT_NE(check(valid_key_name_or_none, padded("BOGUS", 15)), 0);
+TEST_F(Checks, KeysAndNumbers)
+{
+    expect_cases({
+        {valid_key_name, "KEY_F2", 15, true, ""},
+        {valid_key_name, "KEY_NONE", 15, false, "\"KEY_NONE\" is not the name of a key."},
+        {valid_key_name, "F2", 15, false, "press F2 and then the key"},
+        {valid_key_name_or_none, "NONE", 15, true, ""},
+        {valid_key_name_or_none, "KEY_NONE", 15, true, ""},
+        {valid_key_name_or_none, "ALT_X", 15, true, ""},
+        {valid_key_name_or_none, "BOGUS", 15, false, "is not the name of a key nor NONE."},
+    });
 
     // "Help:" of the form dialog takes 0 to 9999 from its own row.
     const runtime::FIELD& help = dialogs::field[111];
-    EXPECT_TRUE(is_number_in("9999", help.limit_low, help.limit_high));
-    EXPECT_FALSE(is_number_in("10000", help.limit_low, help.limit_high));
-    EXPECT_TRUE(is_number_in("0   ", help.limit_low, help.limit_high));
-    EXPECT_FALSE(is_number_in("-1  ", help.limit_low, help.limit_high));
+    EXPECT_TRUE(check_number("9999", help.limit_low, help.limit_high).empty());
+    EXPECT_EQ(check_number("10000", help.limit_low, help.limit_high),
+              Refusal{"\"10000\" is not a number from 0 to 9999."});
+    EXPECT_TRUE(check_number("0   ", help.limit_low, help.limit_high).empty());
+    EXPECT_FALSE(check_number("-1  ", help.limit_low, help.limit_high).empty());
     const runtime::FIELD& first_tag = dialogs::field[109];
-    EXPECT_TRUE(is_number_in("32000", first_tag.limit_low, first_tag.limit_high));
-    EXPECT_FALSE(is_number_in("32001", first_tag.limit_low, first_tag.limit_high));
+    EXPECT_TRUE(check_number("32000", first_tag.limit_low, first_tag.limit_high).empty());
+    EXPECT_FALSE(check_number("32001", first_tag.limit_low, first_tag.limit_high).empty());
 }
 
 // The range comes from the field's own row: in the running form dialog,
@@ -161,6 +246,7 @@ TEST_F(Checks, NumbersAreCheckedAgainstTheirOwnRowInTheRunningDialog)
         t.press(key_enter, c.field);
         t.type(c.typed);
         t.press(key_enter);
+        t.press(key_esc);  // closes the refusal's message box, if any
         t.press(key_esc);
         EXPECT_EQ(runtime::run_form(shell::form_form_information), -1);
         // The field the cursor stands in when Esc is read: a refused number
@@ -177,21 +263,24 @@ TEST_F(Checks, NumbersAreCheckedAgainstTheirOwnRowInTheRunningDialog)
 TEST_F(Checks, DirectoriesAreTriedWithoutMovingTheCurrentDirectory)
 {
     const std::string here = current_directory();
-    const fs::path existing = fs::temp_directory_path();
-    EXPECT_NE(check(valid_project_directory, padded("/no/such/directory/at/all", 60)), 0);
+    const std::string existing = fs::temp_directory_path().string();
+    expect_cases({
+        {valid_project_directory, "/no/such/directory/at/all", 60, false, "No such file or directory."},
+        {valid_project_directory, existing.c_str(), 60, true, ""},
+        {valid_project_directory, (existing + "/").c_str(), 60, false, "must not end in /"},
+        {valid_project_directory, "", 60, false, "The project needs a directory."},
+    });
     EXPECT_EQ(current_directory(), here);
-    EXPECT_EQ(check(valid_project_directory, padded(existing.string(), 60)), 0);
-    EXPECT_EQ(current_directory(), here);
-    EXPECT_NE(check(valid_project_directory, padded(existing.string() + "/", 60)), 0);
-    EXPECT_NE(check(valid_project_directory, padded("", 60)), 0);
 }
 
 TEST_F(Checks, DatabaseNames)
 {
-    EXPECT_EQ(check(valid_database_name, padded("PAYROLL")), 0);
-    EXPECT_NE(check(valid_database_name, padded("PAY.DB")), 0);
-    EXPECT_NE(check(valid_database_name, padded("PAY ROLL")), 0);
-    EXPECT_NE(check(valid_database_name, padded("")), 0);
+    expect_cases({
+        {valid_database_name, "PAYROLL", 8, true, ""},
+        {valid_database_name, "PAY.DB", 8, false, "KORVANE adds .DDD and .III itself."},
+        {valid_database_name, "PAY ROLL", 8, false, "no blank and no period"},
+        {valid_database_name, "", 8, false, "The database needs a name."},
+    });
 }
 
 TEST_F(Checks, ObjectAndProjectNamesMustBeFree)
@@ -205,18 +294,24 @@ TEST_F(Checks, ObjectAndProjectNamesMustBeFree)
     store::pad_name(key->owner, "ABOUT");
     c.stored_windows.append(std::move(key));
 
-    EXPECT_NE(check(valid_object_name, padded("", 32)), 0);
-    EXPECT_NE(check(valid_object_name, padded("ENTRY", 32)), 0);
-    EXPECT_NE(check(valid_object_name, padded("ABOUT", 32)), 0);
-    EXPECT_EQ(check(valid_object_name, padded("entry", 32)), 0);
-    EXPECT_EQ(check(valid_object_name, padded("MAIN", 32)), 0);
+    expect_cases({
+        {valid_object_name, "", 32, false, "The object needs a name"},
+        {valid_object_name, "ENTRY", 32, false, "An open object is called ENTRY already."},
+        {valid_object_name, "ABOUT", 32, false, "The project holds an object called ABOUT"},
+        {valid_object_name, "entry", 32, true, ""},
+        {valid_object_name, "MAIN", 32, true, ""},
+        {valid_object_name, "my window", 32, false, "\"my window\" cannot be a name"},
+        {valid_object_name, "int", 32, false, "keyword of C"},
+    });
 
     auto p = store::new_record<store::ProjectRecord>();
     store::set_padded(p->name, sizeof p->name, "Payroll", 40);
     c.project_list.append(std::move(p));
-    EXPECT_NE(check(valid_project_name, padded("Payroll", 40)), 0);
-    EXPECT_NE(check(valid_project_name, padded("", 40)), 0);
-    EXPECT_EQ(check(valid_project_name, padded("Stock", 40)), 0);
+    expect_cases({
+        {valid_project_name, "Payroll", 40, false, "There is a project called Payroll already."},
+        {valid_project_name, "", 40, false, "The project needs a name."},
+        {valid_project_name, "Stock", 40, true, ""},
+    });
     // The project being modified keeps its own name.
     c.edited_project = 0;
     EXPECT_EQ(check(valid_project_name, padded("Payroll", 40)), 0);
@@ -224,10 +319,12 @@ TEST_F(Checks, ObjectAndProjectNamesMustBeFree)
 
 TEST_F(Checks, PicturesAndItemTextsThatFitTheMenu)
 {
-    EXPECT_EQ(check(valid_picture, padded("999", 57)), 0);
-    EXPECT_EQ(check(valid_picture, padded("'Tel: '999", 57)), 0);
-    EXPECT_NE(check(valid_picture, padded("'only text'", 57)), 0);
-    EXPECT_NE(check(valid_picture, padded("", 57)), 0);
+    expect_cases({
+        {valid_picture, "999", 57, true, ""},
+        {valid_picture, "'Tel: '999", 57, true, ""},
+        {valid_picture, "'only text'", 57, false, "not valid, or has no input position"},
+        {valid_picture, "", 57, false, "The field needs a picture."},
+    });
 
     EXPECT_EQ(current_menu_interior(), -1);
     auto menu = std::make_unique<store::MenuObject>();
@@ -237,9 +334,11 @@ TEST_F(Checks, PicturesAndItemTextsThatFitTheMenu)
     menu->window->record->right = 20;  // nine columns inside the frame
     store::current().menu = menu.get();
     EXPECT_EQ(current_menu_interior(), 9);
-    EXPECT_EQ(check(valid_fits_menu, padded("Open file", 54)), 0);
-    EXPECT_EQ(check(valid_fits_menu, padded("Open file\"", 54)), 0);
-    EXPECT_NE(check(valid_fits_menu, padded("Open files", 54)), 0);
+    expect_cases({
+        {valid_fits_menu, "Open file", 54, true, ""},
+        {valid_fits_menu, "Open file\"", 54, true, ""},
+        {valid_fits_menu, "Open files", 54, false, "The text is 10 characters long"},
+    });
     menu->window->record->box_type = BOX_SPA;
     EXPECT_EQ(check(valid_fits_menu, padded("Open files!", 54)), 0);
 }
@@ -248,9 +347,12 @@ TEST_F(Checks, SelectCharacterMustOccurInTheItemString)
 {
     dialog_test::RunningForm f(shell::form_item_information);
     f.set(0, "Save");
-    EXPECT_EQ(check(valid_select_character, "S"), 0);
-    EXPECT_EQ(check(valid_select_character, "v"), 0);
-    EXPECT_NE(check(valid_select_character, "x"), 0);
+    expect_cases({
+        {valid_select_character, "S", 1, true, ""},
+        {valid_select_character, "v", 1, true, ""},
+        {valid_select_character, "x", 1, false, "\"x\" does not occur in the item's string"},
+        {valid_select_character, " ", 1, true, ""},  // blank: the item has none
+    });
 }
 
 // "Add Shadow: N" accepts the form at once, so the shadow colour fields
@@ -312,11 +414,25 @@ TEST_F(Checks, OutputFileIsDeletedOrAppendedAsAnswered)
     // A file that does not exist is accepted without a question.
     EXPECT_EQ(check(output_file_name, name), 0);
 
-    // Backing out of the question keeps the file and the cursor in the field.
+    // Backing out of the question keeps the file and the cursor in the
+    // field, and says so.
     std::ofstream(file) << "old";
-    answer_when_asked(0x011B);
+    const auto kept = answer_then_look(0x011B);
     EXPECT_NE(check(output_file_name, name), 0);
     EXPECT_TRUE(fs::exists(file));
+    EXPECT_NE(kept->find("The file is kept"), std::string::npos) << *kept;
+
+    // What cannot be deleted (here a directory that holds a file) keeps the
+    // cursor in the field with the reason, and nothing is appended to.
+    const fs::path full = fs::temp_directory_path() / ("korvane_full_" + std::to_string(::getpid()));
+    fs::create_directories(full);
+    std::ofstream(full / "inside") << "old";
+    const auto refused = answer_then_look('D');
+    EXPECT_NE(check(output_file_name, padded(full.string(), 60)), 0);
+    EXPECT_NE(refused->find("cannot be deleted"), std::string::npos) << *refused;
+    EXPECT_FALSE(c.append_output);
+    EXPECT_TRUE(fs::exists(full / "inside"));
+    fs::remove_all(full);
     kit::headless::on_idle({});
     fs::remove(file);
 }

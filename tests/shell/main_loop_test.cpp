@@ -213,6 +213,34 @@ TEST_F(MainLoop, HitTestFindsWindowsAndTheirTexts)
     EXPECT_EQ(state.last_hit_window, -1);
 }
 
+// A centred text is found exactly where WprtCen shows it, with or without
+// a border and whatever the parity of the window's width.
+TEST_F(MainLoop, HitTestFindsCentredTextsWhereTheyAreShown)
+{
+    store::Current &state = store::current();
+    struct Case {
+        int right, box;
+    };
+    for (const Case c : {Case{40, BOX_SNG}, {41, BOX_SNG}, {40, BOX_SPA}, {41, BOX_SPA}}) {
+        SCOPED_TRACE(std::to_string(c.right) + (c.box == BOX_SPA ? " borderless" : " bordered"));
+        state.open_windows.clear();
+        state.last_hit_window = -1;
+        auto object = shown_window(5, 10, 12, c.right, c.box);
+        add_text(*object, 2, 0, true, "mid");
+        WprtCen(2, 0x1E, "mid");
+        const int row = 5 + (c.box == BOX_SPA ? 0 : 1) + 2;
+        const int first = static_cast<int>(hl::row_text(row).find("mid"));
+        ASSERT_GT(first, 10);
+        state.open_windows.append(std::move(object));
+        for (const auto &[col, kind] : {std::pair{first - 1, 0}, {first, 3}, {first + 2, 3},
+                                        {first + 3, 0}}) {
+            hit_at(row, col);
+            EXPECT_EQ(state.selection_kind, kind) << "column " << col;
+        }
+        Wclose();
+    }
+}
+
 TEST_F(MainLoop, HitTestFindsFormFieldsAndMenuItems)
 {
     store::Current &state = store::current();
@@ -250,6 +278,46 @@ TEST_F(MainLoop, HitTestFindsFormFieldsAndMenuItems)
         EXPECT_EQ(state.selection_kind, c.kind) << c.row << "," << c.col;
         EXPECT_EQ(state.selection_index, c.index) << c.row << "," << c.col;
     }
+}
+
+// The cursor on a menu item shows the item's description where the user's
+// program will: at the menu's item-text place on the screen.  It goes when
+// the cursor leaves the item, and the hit test looks through it.
+TEST_F(MainLoop, TheSelectedItemsDescriptionShowsAtTheItemTextPlace)
+{
+    store::Current &state = store::current();
+    state.current_project = 0;
+    VidFill(0xB1, 0x78);
+    auto menu = std::make_unique<store::MenuObject>();
+    menu->window = shown_window(10, 40, 15, 60, BOX_DBL);  // interior from (11, 41)
+    menu->record = store::new_record<store::MenuRecord>();
+    menu->record->text_row = 24;
+    menu->record->text_col = 0;
+    menu->record->text_attr = 0x1B;
+    auto item = store::new_record<store::MenuItemRecord>();
+    item->row = 0;
+    item->col = 1;
+    std::strcpy(item->string, "Open");
+    std::strcpy(item->text_line, "Opens a file\"   ");
+    menu->items.append(std::move(item));
+    state.open_menus.append(std::move(menu));
+    const std::string bottom = hl::row_text(24);
+
+    shell::LoopCursor cursor{.row = 11, .col = 41};
+    hl::push_key(key_right);  // onto "Open"
+    shell::main_loop_turn(cursor);
+    ASSERT_EQ(state.selection_kind, 5);
+    EXPECT_EQ(hl::row_text(24), "Opens a file" + bottom.substr(12));
+    EXPECT_EQ(hl::cell(24, 0).attr, 0x1B);
+    EXPECT_EQ(hl::cell(24, 12).attr, 0x78);
+    EXPECT_EQ(Wactive(), state.window->record->handle) << "the menu's window stays active";
+
+    cursor = {.row = 24, .col = 3};
+    hl::push_key(key_left);  // onto the description: the desktop is there
+    shell::main_loop_turn(cursor);
+    EXPECT_EQ(state.selection_kind, -1);
+    EXPECT_EQ(hl::row_text(24), bottom);
+    EXPECT_EQ(state.description_window, -1);
 }
 
 TEST_F(MainLoop, WindowOfNoObjectLeavesTheSelection)

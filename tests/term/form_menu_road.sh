@@ -1,6 +1,7 @@
 # form_menu_road.sh - a form and a menu on a real terminal: Shift-F3 makes
 # the form EDIT and Shift-F6 drops a field into it through the Field
-# Information dialog; Ctrl-F3 makes the menu MAINMENU and Ctrl-F6 an item;
+# Information dialog; Ctrl-F3 makes the menu MAINMENU and Ctrl-F6 an item,
+# whose description shows on the last row while the cursor is on it;
 # F10 stores each and F8 writes each one's C function; Shift-F8 writes the
 # header with all four tables; the generated code compiles against the SDK.
 . "$(dirname "$0")/lib.sh"
@@ -118,18 +119,29 @@ key C-F6
 term_wait "Menu Item Information" 5 || fail "no item dialog"
 key -l Open
 key Enter                      # string
-key Enter                      # item text
+key -l "Opens a file"
+key Enter                      # item text: its description
 key Enter                      # submenu
 key -l O                       # select character
 key Enter
 key C-j
 term_gone "Menu Item Information"
 term_wait "║Open" 5 || fail "the item is not drawn"
+# The cursor is on the item: its description shows where the program will
+# show it, on the last screen row.
+term_wait "Opens a file" 5 || fail "the item's description is not shown"
+[[ $(term_screen | sed -n 25p) == "Opens a file"* ]] || fail "description not on the last row: $(term_screen | sed -n 25p)"
+key Up
+term_gone "Opens a file"
+key Down
+term_wait "Opens a file" 5 || fail "the description did not come back on the item"
 key F10
 source_of menu.c MainMenu
 grep -qF "    MnuItm(0, 0, \"Open\", 'O', 0, ITM_NOR, NULL, KEY_NONE, 0);" "$proj/menu.c" ||
   fail "no MnuItm line: $(cat "$proj/menu.c")"
 grep -qF '    ret = MnuGet();' "$proj/menu.c" || fail "no MnuGet line"
+grep -qF '    MnuTxt(24, 0, ' "$proj/menu.c" || fail "no MnuTxt line on the last row: $(cat "$proj/menu.c")"
+grep -qF '    ItmTxt("Opens a file");' "$proj/menu.c" || fail "no ItmTxt line"
 
 # The header holds the form, its field, the menu, its item and both windows.
 key S-F8

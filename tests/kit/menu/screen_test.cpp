@@ -61,28 +61,40 @@ TEST_F(Kit, QuickLetterPrefersTheSameCase) {
   EXPECT_EQ(MnuGet(), -1);
 }
 
+// The MnuTxt place is a screen position: the description covers what is
+// there while its item is highlighted, is cut at the screen's edge, and
+// what it covered comes back.
 TEST_F(Kit, DescriptionsShowWhileTheirItemIsHighlighted) {
-  ASSERT_EQ(MnuDef(5, 10, 10, 40, BOX_SNG, normal, normal, NULL, 2), ERR_NUL);
-  ASSERT_EQ(MnuTxt(3, 1, 0x1E), ERR_NUL);
-  ASSERT_EQ(MnuItm(0, 0, "Open", 'O', 1, ITM_NOR, NULL, 0, 0), ERR_NUL);
-  ASSERT_EQ(ItmTxt("Opens a long file name"), ERR_NUL);
-  ASSERT_EQ(MnuItm(1, 0, "Save", 'S', 2, ITM_NOR, NULL, 0, 0), ERR_NUL);
-  ASSERT_EQ(ItmTxt("Saves it"), ERR_NUL);
-  ASSERT_EQ(MnuEnd(1, MNU_VER, 0, 0, normal, quick, dim, bar), ERR_NUL);
-  int looks = 0;
-  on_idle([&] {
-    if (looks++ == 0) {
-      EXPECT_EQ(text_at(9, 12, 22), "Opens a long file name");
-      EXPECT_EQ(cell(9, 12).attr, 0x1E);
-      push_key(key_down);
-    } else {
-      EXPECT_EQ(text_at(9, 12, 22), "Saves it              ");
-      EXPECT_EQ(cell(9, 25).attr, normal);
-      push_key(key_esc);
-    }
-  });
-  EXPECT_EQ(MnuGet(), -1);
-  EXPECT_EQ(looks, 2);
+  ASSERT_EQ(VidFill(0xB1, 0x78), 0);
+  const std::string before = kit::headless::dump();
+  for (const int col : {0, 66}) {
+    SCOPED_TRACE(col);
+    ASSERT_EQ(MnuDef(5, 10, 10, 40, BOX_SNG, normal, normal, NULL, 2), ERR_NUL);
+    ASSERT_EQ(MnuTxt(24, col, 0x1E), ERR_NUL);
+    ASSERT_EQ(MnuItm(0, 0, "Open", 'O', 1, ITM_NOR, NULL, 0, 0), ERR_NUL);
+    ASSERT_EQ(ItmTxt("Opens a long file name"), ERR_NUL);
+    ASSERT_EQ(MnuItm(1, 0, "Save", 'S', 2, ITM_NOR, NULL, 0, 0), ERR_NUL);
+    ASSERT_EQ(ItmTxt("Saves it"), ERR_NUL);
+    ASSERT_EQ(MnuEnd(1, MNU_VER, 0, 0, normal, quick, dim, bar), ERR_NUL);
+    int looks = 0;
+    on_idle([&] {
+      if (looks++ == 0) {
+        EXPECT_EQ(text_at(24, col, 80 - col),
+                  std::string("Opens a long file name").substr(0, static_cast<std::size_t>(80 - col)) +
+                      std::string(col == 0 ? 58 : 0, '\xB1'));
+        EXPECT_EQ(cell(24, col).attr, 0x1E);
+        EXPECT_EQ(text_at(6, 11, 4), "Open") << "the menu stays as it was";
+        push_key(key_down);
+      } else {
+        EXPECT_EQ(text_at(24, col, 9), "Saves it\xB1");
+        EXPECT_EQ(cell(24, col + 8).attr, 0x78);
+        push_key(key_esc);
+      }
+    });
+    EXPECT_EQ(MnuGet(), -1);
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(kit::headless::dump(), before);
+  }
 }
 
 TEST_F(Kit, TheScreenIsPutBackAndTheCursorRestored) {

@@ -128,6 +128,38 @@ TEST(TerminalBackend, MapsAttributes) {
   }
 }
 
+// NO_COLOR set to anything non-empty gives the mono mapping to a colour
+// frame; set but empty it asks for nothing.
+TEST(TerminalBackend, NoColorShowsTheMonoMapping) {
+  const struct {
+    const char *value;  // NO_COLOR, nullptr = unset
+    bool colours;       // colour sequences expected
+  } cases[] = {{nullptr, true}, {"", true}, {"1", false}, {"no", false}};
+  for (const auto &c : cases) {
+    if (c.value) setenv("NO_COLOR", c.value, 1);
+    else unsetenv("NO_COLOR");
+    std::string error;
+    Captured t("xterm-256color", 25, error);
+    ASSERT_NE(t.backend(), nullptr) << error;
+    Frame f = filled(' ', 0x07);
+    t.backend()->present(f);
+    t.sent();
+    f.cells[0] = Cell{'X', 0x1E};
+    f.cells[1] = Cell{'Y', 0x30};
+    t.backend()->present(f);
+    const std::string out = t.sent();
+    const std::string what = std::string("NO_COLOR=") + (c.value ? c.value : "(unset)") +
+                             ": " + testing::PrintToString(out);
+    EXPECT_EQ(out.find("\033[93m") != std::string::npos, c.colours) << what;
+    EXPECT_EQ(out.find("\033[44m") != std::string::npos, c.colours) << what;
+    if (!c.colours) {
+      EXPECT_NE(out.find(";1m"), std::string::npos) << what;  // bright: bold
+      EXPECT_NE(out.find(";7m"), std::string::npos) << what;  // black on cyan: reverse
+    }
+  }
+  unsetenv("NO_COLOR");
+}
+
 TEST(TerminalBackend, RefusesWhatItCannotShow) {
   const struct {
     const char *type;
