@@ -3,6 +3,7 @@
 #include "cli/check.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -16,6 +17,11 @@ namespace cli {
 namespace {
 
 namespace format = db::format;
+
+std::string counted(long long n, const char* thing)
+{
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
 
 struct RawRecord {
     std::int32_t position;
@@ -94,8 +100,10 @@ void scan_data_file(const std::string& path, std::string_view file, CheckReport&
         }
         const auto status = static_cast<std::byte>(file[pos]);
         if (status != format::status_live && status != format::status_deleted) {
-            problem("the record at " + std::to_string(pos) + " has the status byte " +
-                    std::to_string(static_cast<unsigned>(status)) + ", neither live nor deleted");
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(status));
+            problem("the record at " + std::to_string(pos) + " has the status byte " + byte +
+                    ", neither live nor deleted");
             chain_whole = false;
             break;
         }
@@ -174,8 +182,8 @@ void count(std::vector<std::string>& problems, const std::string& what, const ch
            int16_t stored, uint32_t stored_next, const std::vector<Record>& records, bool& wrong)
 {
     if (stored != static_cast<int16_t>(records.size())) {
-        problems.push_back(what + " counts " + std::to_string(stored) + " " + kind + "s; it has " +
-                           std::to_string(records.size()));
+        problems.push_back(what + " counts " + counted(stored, kind) +
+                           "; it has " + std::to_string(records.size()));
         wrong = true;
     }
     if (stored_next < next_free(records)) {
@@ -261,10 +269,10 @@ void check_objects(int database, int index, CheckReport& report)
         const Mended m = examine(o, report.problems);
         report.objects_mended = report.objects_mended || m.window || m.form || m.menu;
     }
-    report.lines.push_back("objects: " + std::to_string(windows) + " windows, " + std::to_string(forms) +
-                           " forms, " + std::to_string(menus) + " menus; " + std::to_string(strings) +
-                           " strings, " + std::to_string(keys) + " function keys, " +
-                           std::to_string(fields) + " fields, " + std::to_string(items) + " menu items");
+    report.lines.push_back("objects: " + counted(windows, "window") + ", " + counted(forms, "form") + ", " +
+                           counted(menus, "menu") + "; " + counted(strings, "string") + ", " +
+                           counted(keys, "function key") + ", " + counted(fields, "field") + ", " +
+                           counted(items, "menu item"));
 }
 
 CheckReport check_database(const DatabasePlace& place)

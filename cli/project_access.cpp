@@ -245,13 +245,16 @@ std::string open_project(std::string_view argument, const std::string& program_d
     const std::string index_name = place.name + ".III";
     const db::IndexDefinition definitions[] = {db::object_index_definition(index, index_name)};
     const int16_t file = db::db_open_set(project.copy.path(), place.name + ".DDD", definitions);
+    // The label alone when it is the path already.
+    const auto named = [&](const std::string& path, const char* what) {
+        return project.label == path ? project.label + ": cannot be opened: "
+                                     : project.label + ": " + what + " " + path + " cannot be opened: ";
+    };
     if (file < 0)
-        return project.label + ": the database " + place.data_path() + " cannot be opened: " +
-               engine_error(file);
+        return named(place.data_path(), "the database") + engine_error(file);
     project.database = file;
     if (index < 0)
-        return project.label + ": the index " + place.index_path() + " cannot be opened: " +
-               engine_error(index);
+        return named(place.index_path(), "the index") + engine_error(index);
     project.index = index;
     return "";
 }

@@ -465,7 +465,9 @@ std::string format_text(std::span<const std::byte> record, Place place, bool pad
     while (used > 0 && text[used - 1] == ' ')
         --used;
     std::string out = quote(text.substr(0, used));
-    const bool natural = padded_name ? text.size() == place.size - 1u : used == text.size();
+    // A name is held padded to the whole field, unless it is empty.
+    const bool natural = padded_name ? (used > 0 && text.size() == place.size - 1u) || text.empty()
+                                     : used == text.size();
     if (!natural)
         out += " padded to " + std::to_string(text.size());
     return out;
@@ -482,7 +484,7 @@ std::string parse_text(std::string_view text, std::span<std::byte> record, Place
     if (std::string error = unquote(text, pos, bytes); !error.empty())
         return error;
     const std::size_t room = place.size - 1u;
-    std::size_t width = padded_name ? room : bytes.size();
+    std::size_t width = padded_name && !bytes.empty() ? room : bytes.size();
     const std::string rest = normalised(text.substr(pos));
     if (!rest.empty()) {
         long long n = 0;
