@@ -272,7 +272,7 @@ int parse(const Command& c, int argc, char** argv, Invocation& inv)
         inv.options[std::string(option->name)] = std::string(value);
     }
     if (inv.args.size() < c.min_args)
-        return usage_error(c, "missing " + std::string(inv.args.empty() ? "argument" : "arguments"));
+        return usage_error(c, inv.args.empty() ? "missing arguments" : "too few arguments");
     if (inv.args.size() > c.max_args)
         return usage_error(c, "unexpected argument " + inv.args[c.max_args]);
     return -1;

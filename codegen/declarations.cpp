@@ -251,7 +251,7 @@ void Collector::write(std::FILE* out, std::string_view guard) const
                  "   variables and buffers they and the generated sources name.  Include\n"
                  "   it before the header file that defines the tables, and wherever a\n"
                  "   file of the program uses them.  Written by korvane header --declarations. */\n\n"
-                 "#ifndef %s\n#define %s\n\n#include <korvane/kv_struc.h>\n\n",
+                 "#ifndef %s\n#define %s\n\n#include <korvane/kv_struc.h>\n#include <korvane/krvnkeys.def>\n\n",
                  g.c_str(), g.c_str());
     bool defines = false;
     for (const auto& group : defines_) {

@@ -1,9 +1,10 @@
 // codegen/declarations.h - the companion declarations header of a project:
-// an include guard, the kit's record types, the #define of every window,
-// form and menu (the same lines as the header file's), extern declarations
-// of the seven tables with their row counts, and the prototype of every
-// function and the declaration of every variable and buffer that the
-// tables and the generated sources name.
+// an include guard, the kit's record types and key names (the generated
+// sources name keys), the #define of every window, form and menu (the same
+// lines as the header file's), extern declarations of the seven tables with
+// their row counts, and the prototype of every function and the
+// declaration of every variable and buffer that the tables and the
+// generated sources name.
 //
 // The header file itself (header_file.h) defines the tables and names the
 // program's functions without declaring them; including this one first
