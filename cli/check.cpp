@@ -235,18 +235,30 @@ Mended examine(const store::DesignObject& o, std::vector<std::string>& problems)
     return m;
 }
 
+// What a message calls the object a record belongs to.
+std::string owner_of(const store::RecordKey& key)
+{
+    const std::string name = store::shown_name(key);
+    switch (key.type) {
+    case store::type_form: return "the form " + name;
+    case store::type_menu: return "the menu " + name;
+    case store::type_form_window: return "the window of the form " + name;
+    case store::type_menu_window: return "the window of the menu " + name;
+    default: return "the window " + name;
+    }
+}
+
 template <class Record>
 std::string rewrite(int database, int index, const Record& record)
 {
     std::array<std::byte, 1024> old{};
-    const std::string name = store::shown_name(record.key);
+    const std::string what = owner_of(record.key);
     if (!find_exact(database, index, record.key, old))
-        return "the record of " + name + " could not be found again; not repaired";
+        return "the record of " + what + " could not be found again; not repaired";
     const int16_t rc = db::db_update(database, index, std::as_bytes(std::span(&record, 1)), old, false);
     if (rc < 0)
-        return "rewriting the record of " + name + " failed: " + engine_error(rc);
-    const int type = record.key.type;
-    return "rebuilt the counts of " + name + " (record type " + std::to_string(type) + ")";
+        return "rewriting the record of " + what + " failed: " + engine_error(rc);
+    return "rebuilt the counts of " + what;
 }
 
 }  // namespace
