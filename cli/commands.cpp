@@ -612,7 +612,8 @@ int run_import(const Invocation& inv)
                     std::to_string(sizeof design.project.directory - 1) + " characters");
 
     std::string base = store::trimmed(design.project.database, sizeof design.project.database);
-    if (names::is_blank(base))
+    const bool derived_base = names::is_blank(base);
+    if (derived_base)
         base = database_name_from(name);
     if (std::string problem = database_name_problem(base); !problem.empty())
         return fail(file + ": " + problem);
@@ -663,10 +664,13 @@ int run_import(const Invocation& inv)
         return fail(place.data_path() + ": the new database cannot be put in place: " + std::strerror(errno));
     sync_path(directory, O_RDONLY | O_DIRECTORY);
 
+    // The record is the file's, but for what the import decided.
     store::ProjectRecord record = design.project;
-    store::set_padded(record.name, sizeof record.name, name, store::project_name_length);
+    if (inv.has("name"))
+        store::set_padded(record.name, sizeof record.name, name, store::project_name_length);
     put_text(record.directory, sizeof record.directory, directory);
-    put_text(record.database, sizeof record.database, base);
+    if (derived_base)
+        put_text(record.database, sizeof record.database, base);
     if (existing >= 0) {
         **list.projects.at(static_cast<std::size_t>(existing)) = record;
     } else {
