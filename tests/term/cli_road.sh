@@ -10,64 +10,8 @@ home=$(mktemp -d)
 proj=$(mktemp -d)
 trap 'term_stop; rm -rf "$home" "$proj"' EXIT
 
-key() {
-  term_keys "$@"
-  case " $* " in
-    *" Escape "*) sleep 0.3 ;;
-    *) sleep 0.05 ;;
-  esac
-}
-repeat() { local n=$1 i; shift; for ((i = 0; i < n; i++)); do key "$@"; done; }
-size() { stat -c %s "$1" 2>/dev/null || echo 0; }
-wait_file() { for ((i = 0; i < 40; i++)); do [ -s "$1" ] && return 0; sleep 0.05; done; fail "no $1"; }
-
 term_start 80 25 "KORVANE_HOME=$home sh -c 'cd $proj && exec $KORVANE_BUILD/korvane'"
-term_wait "cReate" 10 || fail "the Project menu did not come down"
-
-# The project Road in $proj, opened.
-key r
-term_wait "Project" 5 || fail "no project defaults menu"
-key p
-term_wait "Project Definition" 5 || fail "no project definition dialog"
-key -l Road
-key Enter
-term_wait "Press F2 to use current directory" 5 || fail "no directory hint"
-key F2
-key -l ROAD
-repeat 5 Enter
-term_gone "Project Definition"
-key Escape
-term_wait "Save changes to project defaults?" 5 || fail "no save question"
-key y
-term_gone "Save changes to project defaults?"
-key o
-term_wait "║ Road" 5 || fail "no project chooser"
-key Enter
-term_gone "║ Road"
-
-place() {
-  term_wait "Move cursor to desired top left window corner." 5 || fail "no corner prompt"
-  key Home
-  repeat "$1" Down
-  repeat "$2" Right
-  key Enter
-  term_wait "Move cursor to set desired window size." 5 || fail "no size prompt"
-  repeat "$3" Down
-  repeat "$4" Right
-  key Enter
-  term_gone "Move cursor to set desired window size."
-}
-source_of() {
-  key F8
-  term_wait "Source Code Output" 5 || fail "no source output dialog"
-  key End
-  key -l "$1"
-  key Enter
-  key -l "$2"
-  key Enter
-  term_gone "Source Code Output"
-  wait_file "$proj/$1"
-}
+road_project
 
 # The window MAIN from (5, 10) to (12, 32), a text with a quote and a
 # backslash, and an open function.  (The project's desktop fill, a shade,
