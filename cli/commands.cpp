@@ -28,11 +28,11 @@
 #include "codegen/menu_source.h"
 #include "codegen/source_frame.h"
 #include "dialogs/names.h"
-#include "kit/term/cp437.h"
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/design_database.h"
 #include "store/design_file.h"
+#include "store/design_values.h"
 #include "store/object_store.h"
 #include "store/project_model.h"
 
@@ -304,37 +304,6 @@ std::string banner_time(std::tm& when, long& stamp)
     return "";
 }
 
-// Code page 437 bytes as UTF-8, for what a terminal shows.
-std::string shown(std::string_view bytes)
-{
-    std::string out;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-            continue;
-        }
-        const char32_t ch = kit::term::unicode_of_cp437(b);
-        if (ch < 0x800) {
-            out += static_cast<char>(0xC0 | (ch >> 6));
-        } else {
-            out += static_cast<char>(0xE0 | (ch >> 12));
-            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        }
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-    return out;
-}
-
-bool is_identifier(std::string_view name)
-{
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
-        return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
-}
-
 template <class Record>
 Record record_at(const std::array<std::byte, 1024>& buffer)
 {
@@ -393,7 +362,7 @@ int run_list(const Invocation& inv)
         rows.push_back({key.type == store::type_form   ? "form"
                         : key.type == store::type_menu ? "menu"
                                                        : "window",
-                        shown(store::shown_name(key)), size});
+                        store::design::utf8_of_cp437(store::shown_name(key)), size});
     }
     std::size_t width = 0;
     for (const Row& r : rows)
@@ -459,7 +428,7 @@ int run_source(const Invocation& inv)
         const std::string& arg = inv.args[i];
         const std::size_t eq = arg.find('=');
         Wanted w{arg.substr(0, eq), eq == std::string::npos ? arg : arg.substr(eq + 1), store::type_window};
-        if (!is_identifier(w.function))
+        if (!codegen::is_c_name(w.function))
             return fail("'" + w.function + "' is no C function name" +
                         (eq == std::string::npos ? "; name the function as NAME=FUNCTION" : ""));
         std::array<std::byte, 1024> buffer{};
@@ -526,10 +495,11 @@ int run_export(const Invocation& inv)
     design.project = p.record;
     const std::vector<std::string> problems = store::read_design_records(p.database, p.index, design);
     if (!problems.empty()) {
-        for (const std::string& problem : problems)
-            fail(p.label + ": " + problem);
-        return fail(p.label + ": nothing was exported, so that nothing is lost; 'korvane check " + p.label +
-                    "' tells more");
+        const std::string more =
+            problems.size() == 1 ? "" : " (and " + std::to_string(problems.size() - 1) + " more)";
+        return fail(p.label + ": " + problems.front() + more +
+                    "; nothing was exported, so that nothing is lost; 'korvane check " + p.label +
+                    "' tells all");
     }
     OutputFile out;
     if (std::string error = out.open(inv.value("output"), false); !error.empty())

@@ -67,16 +67,6 @@ Record record_from(const Buffer& buffer)
     return record;
 }
 
-bool is_identifier(std::string_view name)
-{
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
-        return false;
-    for (const char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
-    return true;
-}
-
 class Collector {
 public:
     Collector(int database, int index) : database_(database), index_(index) {}
@@ -105,7 +95,7 @@ std::string Collector::name(std::string_view text, Meaning meaning, const std::s
     const std::string n = trimmed(text);
     if (names::is_blank(n) || n == "NULL")
         return "";
-    if (!is_identifier(n))
+    if (!is_c_name(n))
         return "'" + n + "' (" + std::string(info(meaning).role) + " of " + where + ") is no C name";
     const auto [it, fresh] = names_.emplace(n, Use{meaning, where});
     if (!fresh && it->second.meaning != meaning)
@@ -294,6 +284,16 @@ std::string write_declarations(std::FILE* out, int database, int index, std::str
         return error;
     collector.write(out, guard);
     return "";
+}
+
+bool is_c_name(std::string_view name)
+{
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
 }
 
 std::string guard_name(std::string_view name)

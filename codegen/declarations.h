@@ -25,6 +25,9 @@ namespace codegen {
 // open function and a validate function, a function and a buffer).
 std::string write_declarations(std::FILE* out, int database, int index, std::string_view guard);
 
+// A C identifier: a letter or '_', then letters, digits and '_'.
+bool is_c_name(std::string_view name);
+
 // An include guard made of a file name or project name: upper case, every
 // other character an underscore, "_H" at the end.
 std::string guard_name(std::string_view name);

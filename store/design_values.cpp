@@ -609,6 +609,16 @@ std::string quote(std::string_view bytes)
     return out + "\"";
 }
 
+std::string utf8_of_cp437(std::string_view bytes)
+{
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        append_utf8(out, b < 0x80 ? char32_t{b} : kit::term::unicode_of_cp437(b));
+    }
+    return out;
+}
+
 std::string unquote(std::string_view text, std::size_t& pos, std::string& bytes)
 {
     bytes.clear();

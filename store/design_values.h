@@ -58,6 +58,10 @@ std::string parse_value(ValueKind kind, std::string_view text, std::span<std::by
 // A C-style quoted string of code page 437 bytes, in UTF-8.
 std::string quote(std::string_view bytes);
 
+// Code page 437 bytes as UTF-8 text, as a terminal shows them (no quotes,
+// no escapes).
+std::string utf8_of_cp437(std::string_view bytes);
+
 // Reads a quoted string starting at text[pos] (which must be '"') into
 // bytes and moves pos past its closing quote.  Answers "" or what is wrong.
 std::string unquote(std::string_view text, std::size_t& pos, std::string& bytes);

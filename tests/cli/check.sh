@@ -51,8 +51,7 @@ expect 0 import orphan.kvd --into orphan --name Orphan
 expect 1 check Orphan
 out_has "problem: string 0 of ZAIN belongs to no window, form or menu and is left out"
 expect 1 export Orphan -o orphan-out.kvd
-err_has "korvane: Orphan: string 0 of ZAIN belongs to no window, form or menu and is left out"
-err_has "nothing was exported"
+err_is "korvane: Orphan: string 0 of ZAIN belongs to no window, form or menu and is left out; nothing was exported, so that nothing is lost; 'korvane check Orphan' tells all"
 [ -e orphan-out.kvd ] && fail "export wrote a design that leaves a record out"
 
 # Damage to the data file itself: reported; --repair leaves it as it is.
