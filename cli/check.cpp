@@ -209,8 +209,8 @@ Mended examine(const store::DesignObject& o, std::vector<std::string>& problems)
         store::WindowRecord w = o.window;
         w.string_count = static_cast<int16_t>(o.strings.size());
         w.key_count = static_cast<int16_t>(o.keys.size());
-        w.next_string = std::max(w.next_string, next_free(o.strings));
-        w.next_key = std::max(w.next_key, next_free(o.keys));
+        w.next_string = std::max(uint32_t{w.next_string}, next_free(o.strings));
+        w.next_key = std::max(uint32_t{w.next_key}, next_free(o.keys));
         m.window = w;
     }
     wrong = false;
@@ -219,7 +219,7 @@ Mended examine(const store::DesignObject& o, std::vector<std::string>& problems)
         if (wrong) {
             store::FormRecord f = o.form;
             f.field_count = static_cast<int16_t>(o.fields.size());
-            f.next_field = std::max(f.next_field, next_free(o.fields));
+            f.next_field = std::max(uint32_t{f.next_field}, next_free(o.fields));
             m.form = f;
         }
     }
@@ -228,7 +228,7 @@ Mended examine(const store::DesignObject& o, std::vector<std::string>& problems)
         if (wrong) {
             store::MenuRecord r = o.menu;
             r.item_count = static_cast<int16_t>(o.items.size());
-            r.next_item = std::max(r.next_item, next_free(o.items));
+            r.next_item = std::max(uint32_t{r.next_item}, next_free(o.items));
             m.menu = r;
         }
     }

@@ -726,15 +726,16 @@ std::string Reader::header(const Line& line)
     if (std::string error = tokens_of(line, line.text.substr(1, line.text.size() - 2), tokens);
         !error.empty())
         return error;
+    // The project's blocks are named by words alone.
     std::string words;
+    bool only_words = true;
     for (const Token& t : tokens) {
-        if (t.quoted)
-            break;
+        only_words = only_words && !t.quoted;
         words += (words.empty() ? "" : " ") + design::normalised(t.text);
     }
     seen_.clear();
     for (const BlockInfo& info : block_info) {
-        if (info.block >= Block::window || words != info.header)
+        if (info.block >= Block::window || !only_words || words != info.header)
             continue;
         if (!objects_.empty())
             return fail(line.number, "the project's blocks come before the first window, form or menu");
@@ -805,7 +806,7 @@ std::string Reader::start_sub_record(const Line& line, Block block, const std::v
     std::optional<uint32_t> stated;
     const auto collect = [&](const auto& records) {
         for (const auto& r : records)
-            taken.push_back(r.key.sequence);
+            taken.push_back(uint32_t{r.key.sequence});
     };
     switch (block) {
     case Block::string: collect(o.strings); stated = owner.stated.strings; break;

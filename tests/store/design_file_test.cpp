@@ -400,35 +400,35 @@ TEST(DesignFile, HandWrittenBlocksTakeTheDesignersDefaultsAndDeriveTheRest)
     EXPECT_EQ("Hand", trimmed(d.project.name, sizeof d.project.name));
     ASSERT_EQ(2u, d.objects.size());
     const DesignObject& w = d.objects[0];
-    EXPECT_EQ(0x4F, w.window.window_attr);         // the file's own default
-    EXPECT_EQ(-1, w.window.handle);
-    EXPECT_EQ(0x1E, w.window.border_attr);         // the built-in default
-    EXPECT_EQ(1, w.window.title_pos);
+    EXPECT_EQ(0x4F, int{w.window.window_attr});         // the file's own default
+    EXPECT_EQ(-1, int{w.window.handle});
+    EXPECT_EQ(0x1E, int{w.window.border_attr});         // the built-in default
+    EXPECT_EQ(1, int{w.window.title_pos});
     ASSERT_EQ(4u, w.strings.size());
     const uint32_t sequences[] = {0, 3, 7, 8};      // held in ascending order
     for (std::size_t i = 0; i < 4; ++i) {
         const uint32_t sequence = w.strings[i].key.sequence;
         EXPECT_EQ(sequences[i], sequence);
-        EXPECT_EQ(0x4F, w.strings[i].attr);         // the window's colour
-        EXPECT_EQ(type_string, w.strings[i].key.type);
+        EXPECT_EQ(0x4F, int{w.strings[i].attr});         // the window's colour
+        EXPECT_EQ(type_string, int{w.strings[i].key.type});
         EXPECT_EQ(0, std::memcmp(w.strings[i].key.owner, "MAIN                            ", 33));
     }
-    EXPECT_EQ(4, w.window.string_count);
+    EXPECT_EQ(4, int{w.window.string_count});
     const uint32_t next_string = w.window.next_string;
     EXPECT_EQ(9u, next_string);
 
     const DesignObject& f = d.objects[1];
-    EXPECT_EQ(type_form_window, f.window.key.type);
-    EXPECT_EQ(type_form, f.form.key.type);
+    EXPECT_EQ(type_form_window, int{f.window.key.type});
+    EXPECT_EQ(type_form, int{f.form.key.type});
     ASSERT_EQ(2u, f.fields.size());
     const uint32_t first = f.fields[0].key.sequence, second = f.fields[1].key.sequence;
     EXPECT_EQ(4u, first);                            // after the stated counter
     EXPECT_EQ(5u, second);
     EXPECT_EQ(0x2004u, uint32_t{f.fields[1].options});
-    EXPECT_EQ(2, f.form.field_count);
+    EXPECT_EQ(2, int{f.form.field_count});
     const uint32_t next_field = f.form.next_field;
     EXPECT_EQ(6u, next_field);
-    EXPECT_EQ(1, f.form.input_mode);                 // FLD_CHG, the built-in default
+    EXPECT_EQ(1, int{f.form.input_mode});                 // FLD_CHG, the built-in default
 }
 
 TEST(DesignFile, ValuesAreReadInWordsConstantsAndNumbers)
