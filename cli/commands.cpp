@@ -125,10 +125,12 @@ constexpr Command commands[] = {
      .summary = "write the C function of each named object (as F8 does)",
      .help = "Writes, for each NAME in the order given, exactly what the designer's F8\n"
              "writes for that window, form or menu as it is stored: one function\n"
-             "called FUNCTION, or NAME when no FUNCTION is given.  The first function\n"
-             "says \"Created\", the ones after it \"Updated\", as when F8 appends to a\n"
-             "file; with --append to a file that exists, all say \"Updated\".  Dates\n"
-             "follow SOURCE_DATE_EPOCH as for header.\n"
+             "called FUNCTION, or NAME when no FUNCTION is given (the header file\n"
+             "defines NAME as the object's row, so a file that includes it wants a\n"
+             "FUNCTION of another name).  The first function says \"Created\", the\n"
+             "ones after it \"Updated\", as when F8 appends to a file; with --append\n"
+             "to a file that exists, all say \"Updated\".  Dates follow\n"
+             "SOURCE_DATE_EPOCH as for header.\n"
              "  -o, --output FILE  write FILE (standard output without it)\n"
              "  --append           add to FILE's contents instead of replacing them\n",
      .options = output_options,
