@@ -29,7 +29,7 @@ namespace designers {
 
 namespace {
 
-using store::Design;
+using store::OpenDesign;
 using store::HistoryStep;
 using store::StepKind;
 
@@ -55,28 +55,28 @@ void each_present(Fn fn)
 bool is_present(const store::WindowObject *w)
 {
     bool found = false;
-    each_present([&](const Design &d) { found = found || d.window == w; });
+    each_present([&](const OpenDesign &d) { found = found || d.window == w; });
     return found;
 }
 
 // The object the hit test made current, when it is open.
-Design current_design()
+OpenDesign current_design()
 {
     const store::Current &state = store::current();
-    Design d;
+    OpenDesign d;
     if (state.current_kind == 0 && state.window)
         d = store::design_of(*state.window);
     else if (state.current_kind == 1 && state.menu)
         d = store::design_of(*state.menu);
     else if (state.current_kind == 2 && state.form)
         d = store::design_of(*state.form);
-    return d && is_present(d.window) ? d : Design{};
+    return d && is_present(d.window) ? d : OpenDesign{};
 }
 
 // The step the object would take next, when it suits where the object is:
 // only a set-aside object can be brought back, only an open one changed or
 // set aside.
-const HistoryStep *next_step(const Design &d, Way way, bool present)
+const HistoryStep *next_step(const OpenDesign &d, Way way, bool present)
 {
     if (!d || !d.window->history)
         return nullptr;
@@ -90,20 +90,20 @@ const HistoryStep *next_step(const Design &d, Way way, bool present)
 
 // Where the step to take is: an open object, or one set aside.
 struct Target {
-    Design design;
+    OpenDesign design;
     std::size_t aside = 0;  // its place in Current::set_aside
     bool present = true;
 };
 
 bool find_target(Way way, Target &target)
 {
-    if (const Design d = current_design(); next_step(d, way, true)) {
+    if (const OpenDesign d = current_design(); next_step(d, way, true)) {
         target = {.design = d};
         return true;
     }
     uint64_t latest = 0;
     bool found = false;
-    each_present([&](const Design &d) {
+    each_present([&](const OpenDesign &d) {
         if (const HistoryStep *s = next_step(d, way, true); s && s->stamp > latest) {
             latest = s->stamp;
             target = {.design = d};
@@ -112,7 +112,7 @@ bool find_target(Way way, Target &target)
     });
     auto &aside = store::current().set_aside;
     for (std::size_t i = 0; i < aside.size(); ++i) {
-        const Design d = aside[i].design();
+        const OpenDesign d = aside[i].design();
         if (const HistoryStep *s = next_step(d, way, false); s && s->stamp > latest) {
             latest = s->stamp;
             target = {.design = d, .aside = i, .present = false};
@@ -150,7 +150,7 @@ void forget_selection(store::Current &state)
 
 // The object becomes the current one (what a step changes is what the
 // user looks at next) and its window is opened afresh from its records.
-void show(const Design &d)
+void show(const OpenDesign &d)
 {
     store::Current &state = store::current();
     close_window_of(*d.window);
@@ -166,7 +166,7 @@ void show(const Design &d)
 }
 
 // Takes an open object off the screen and out of its open list.
-store::SetAside take_out(const Design &d)
+store::SetAside take_out(const OpenDesign &d)
 {
     store::Current &state = store::current();
     close_window_of(*d.window);
@@ -210,7 +210,7 @@ std::string name_of(const store::WindowRecord &r)
 
 // Why a set-aside object cannot come back, or "" when it can.  An object
 // whose stored records were deleted meanwhile comes back as never stored.
-std::string bring_back_refusal(const Design &d)
+std::string bring_back_refusal(const OpenDesign &d)
 {
     const std::string name = name_of(*d.window->record);
     if (store::name_in_use(name))
@@ -232,7 +232,7 @@ std::string bring_back_refusal(const Design &d)
 void bring_back(store::SetAside object)
 {
     store::Current &state = store::current();
-    const Design d = object.design();
+    const OpenDesign d = object.design();
     if (object.form)
         state.open_forms.append(std::move(object.form));
     else if (object.menu)
@@ -245,7 +245,7 @@ void bring_back(store::SetAside object)
 // Takes the step: answers "" or why it could not be taken.
 std::string take_step(Way way, const Target &target)
 {
-    const Design d = target.design;
+    const OpenDesign d = target.design;
     store::History &h = *d.window->history;
     auto &from = steps(h, way);
     auto &to = steps(h, way == Way::undo ? Way::redo : Way::undo);
@@ -303,7 +303,7 @@ void run(Way way)
 
 void let_go_object(store::SetAside object)
 {
-    const Design d = object.design();
+    const OpenDesign d = object.design();
     if (!d || d.window->changed == 0)
         return;  // nothing unsaved: freed with `object`
     d.window->record->handle = -1;
@@ -315,7 +315,7 @@ void let_go_object(store::SetAside object)
 
 ChangeRecorder::ChangeRecorder()
 {
-    each_present([this](const Design &d) { present_.push_back(d.window); });
+    each_present([this](const OpenDesign &d) { present_.push_back(d.window); });
     target_ = current_design();
     if (target_) {
         before_ = store::image_of(target_);
@@ -337,7 +337,7 @@ void ChangeRecorder::finish()
         }
     }
     target_ = {};
-    each_present([this](const Design &d) {
+    each_present([this](const OpenDesign &d) {
         const bool new_one =
             std::find(present_.begin(), present_.end(), d.window) == present_.end();
         if (new_one && !d.window->history && (d.window->changed & store::changed_never_stored))

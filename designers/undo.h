@@ -27,7 +27,7 @@ public:
     void finish();
 
 private:
-    store::Design target_;                        // the current object, if any
+    store::OpenDesign target_;                        // the current object, if any
     store::ObjectImage before_;
     uint16_t before_changed_ = 0;
     std::vector<const store::WindowObject *> present_;  // every open object

@@ -12,17 +12,17 @@ namespace store {
 
 void HistoryDeleter::operator()(History* history) const noexcept { delete history; }
 
-Design design_of(WindowObject& window) { return {.window = &window}; }
-Design design_of(FormObject& form) { return {.window = form.window.get(), .form = &form}; }
-Design design_of(MenuObject& menu) { return {.window = menu.window.get(), .menu = &menu}; }
+OpenDesign design_of(WindowObject& window) { return {.window = &window}; }
+OpenDesign design_of(FormObject& form) { return {.window = form.window.get(), .form = &form}; }
+OpenDesign design_of(MenuObject& menu) { return {.window = menu.window.get(), .menu = &menu}; }
 
-Design SetAside::design()
+OpenDesign SetAside::design()
 {
     if (form)
         return design_of(*form);
     if (menu)
         return design_of(*menu);
-    return window ? design_of(*window) : Design{};
+    return window ? design_of(*window) : OpenDesign{};
 }
 
 namespace {
@@ -167,7 +167,7 @@ std::string text_change(const std::vector<StringRecord>& before,
 
 }  // namespace
 
-ObjectImage image_of(const Design& design)
+ObjectImage image_of(const OpenDesign& design)
 {
     ObjectImage image;
     if (!design)
@@ -187,7 +187,7 @@ ObjectImage image_of(const Design& design)
     return image;
 }
 
-bool put_image(const Design& design, const ObjectImage& image)
+bool put_image(const OpenDesign& design, const ObjectImage& image)
 {
     if (!design)
         return false;
@@ -287,7 +287,7 @@ std::string change_name(const ObjectImage& before, const ObjectImage& after)
 
 uint64_t next_stamp() { return ++current().history_clock; }
 
-History& history_for(const Design& design, const ObjectImage& base, uint16_t base_changed)
+History& history_for(const OpenDesign& design, const ObjectImage& base, uint16_t base_changed)
 {
     WindowObject& w = *design.window;
     if (!w.history) {
@@ -318,7 +318,7 @@ void forget_redo(History& history)
     history.redo.clear();
     auto& aside = current().set_aside;
     std::erase_if(aside, [](SetAside& s) {
-        const Design d = s.design();
+        const OpenDesign d = s.design();
         return !d || !d.window->history || d.window->history->undo.empty();
     });
 }
@@ -334,7 +334,7 @@ void push_step(History& history, HistoryStep step)
 
 }  // namespace
 
-void record_change(const Design& design, ObjectImage before, uint16_t before_changed,
+void record_change(const OpenDesign& design, ObjectImage before, uint16_t before_changed,
                    std::string what)
 {
     if (!design)
@@ -347,7 +347,7 @@ void record_change(const Design& design, ObjectImage before, uint16_t before_cha
                         .saves = history.saves});
 }
 
-void record_made(const Design& design)
+void record_made(const OpenDesign& design)
 {
     if (!design)
         return;
@@ -356,7 +356,7 @@ void record_made(const Design& design)
     push_step(history, {.kind = StepKind::make, .what = made[design.kind()]});
 }
 
-void record_closed(const Design& design)
+void record_closed(const OpenDesign& design)
 {
     if (!design)
         return;
@@ -365,7 +365,7 @@ void record_closed(const Design& design)
     push_step(history, {.kind = StepKind::close, .what = closed[design.kind()]});
 }
 
-void mark_saved(const Design& design)
+void mark_saved(const OpenDesign& design)
 {
     if (!design || !design.window->history)
         return;

@@ -34,7 +34,7 @@ namespace store {
 
 // One object being designed: a stand-alone window, or a form or a menu
 // with its window.
-struct Design {
+struct OpenDesign {
     WindowObject* window = nullptr;  // the object's window (a form's, a menu's)
     FormObject* form = nullptr;      // set for a form
     MenuObject* menu = nullptr;      // set for a menu
@@ -43,9 +43,9 @@ struct Design {
     explicit operator bool() const { return window && window->record; }
 };
 
-Design design_of(WindowObject& window);
-Design design_of(FormObject& form);
-Design design_of(MenuObject& menu);
+OpenDesign design_of(WindowObject& window);
+OpenDesign design_of(FormObject& form);
+OpenDesign design_of(MenuObject& menu);
 
 // The records of one object as they stand.
 struct ObjectImage {
@@ -58,12 +58,12 @@ struct ObjectImage {
     std::vector<MenuItemRecord> items;
 };
 
-ObjectImage image_of(const Design& design);
+ObjectImage image_of(const OpenDesign& design);
 
 // Puts an image's records into the object: the owner records in their
 // blocks (their window handle and sub-record counts kept), the lists built
 // anew.  false when memory ran out; the object is then as it was.
-bool put_image(const Design& design, const ObjectImage& image);
+bool put_image(const OpenDesign& design, const ObjectImage& image);
 
 // The changed-flag bits of the parts in which two images differ.
 uint16_t image_differences(const ObjectImage& a, const ObjectImage& b);
@@ -103,7 +103,7 @@ struct History {
 
 // The object's history; made on first use with `base` (and the flags that
 // went with it) as its stored records.
-History& history_for(const Design& design, const ObjectImage& base, uint16_t base_changed);
+History& history_for(const OpenDesign& design, const ObjectImage& base, uint16_t base_changed);
 
 // The changed flags an object has when a step puts its records back.
 uint16_t changed_for(const History& history, const HistoryStep& step);
@@ -111,16 +111,16 @@ uint16_t changed_for(const History& history, const HistoryStep& step);
 // Keeps the step "what" (records before the change and the flags they had)
 // and forgets what could be redone: the object's redo steps and the objects
 // whose making was undone.
-void record_change(const Design& design, ObjectImage before, uint16_t before_changed,
+void record_change(const OpenDesign& design, ObjectImage before, uint16_t before_changed,
                    std::string what);
 // Keeps the step of making the object ("make window", ...), which starts
 // its history with its records as they are now.
-void record_made(const Design& design);
+void record_made(const OpenDesign& design);
 // Keeps the step of closing the object with unsaved changes ("close form",
 // ...); the caller sets it aside.
-void record_closed(const Design& design);
+void record_closed(const OpenDesign& design);
 // After a save: the records as they stand are the stored ones.
-void mark_saved(const Design& design);
+void mark_saved(const OpenDesign& design);
 
 // The next program-wide stamp.
 uint64_t next_stamp();
@@ -130,7 +130,7 @@ struct SetAside {
     std::unique_ptr<WindowObject> window = nullptr;  // a stand-alone window
     std::unique_ptr<FormObject> form = nullptr;
     std::unique_ptr<MenuObject> menu = nullptr;
-    Design design();
+    OpenDesign design();
 };
 
 }  // namespace store

@@ -485,7 +485,13 @@ int save_window_part(WindowObject& window, int16_t type)
         error.note(synchronise(window.func_keys, type_func_key, name));
     window.record->string_count = static_cast<int16_t>(window.strings.size());
     window.record->key_count = static_cast<int16_t>(window.func_keys.size());
-    error.note(write_owner_record(type, name, *window.record));
+    // The kit handle belongs to this session's screen: the stored record
+    // carries none, so that storing an unchanged window stores the same
+    // bytes in every session.
+    WindowRecord stored = *window.record;
+    stored.handle = -1;
+    error.note(write_owner_record(type, name, stored));
+    window.record->key = stored.key;
     return error.code;
 }
 

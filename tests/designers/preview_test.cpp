@@ -22,7 +22,7 @@ protected:
     }
 
     // Runs the preview and checks that it changed nothing at all.
-    void preview_unchanged(const store::Design &d)
+    void preview_unchanged(const store::OpenDesign &d)
     {
         const store::ObjectImage before = store::image_of(d);
         const uint16_t changed = d.window->changed;
@@ -102,11 +102,11 @@ TEST_F(Preview, ADesignThatCannotRunIsRefusedInTheMessageBox)
 {
     struct Case {
         const char *what;
-        std::function<store::Design()> make;
+        std::function<store::OpenDesign()> make;
         const char *told;
     };
     const Case cases[] = {
-        {"nothing selected", [] { store::current().current_kind = -1; return store::Design{}; },
+        {"nothing selected", [] { store::current().current_kind = -1; return store::OpenDesign{}; },
          "No object is selected.  You"},
         {"a form without fields", [this] { return store::design_of(open_form(3, 5, 10, 40)); },
          "This form has no fields: there"},
@@ -123,7 +123,7 @@ TEST_F(Preview, ADesignThatCannotRunIsRefusedInTheMessageBox)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         store::current() = store::Current{};
-        const store::Design d = c.make();
+        const store::OpenDesign d = c.make();
         screens.clear();
         const std::string screen = hl::dump();
         press({KEY_ENTER});  // dismisses the message box

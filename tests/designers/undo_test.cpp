@@ -19,7 +19,7 @@ struct State {
     uint16_t changed;
 };
 
-State state_of(const store::Design &d) { return {store::image_of(d), d.window->changed}; }
+State state_of(const store::OpenDesign &d) { return {store::image_of(d), d.window->changed}; }
 
 template <class Record>
 bool same_records(const std::vector<Record> &a, const std::vector<Record> &b)
@@ -82,7 +82,7 @@ protected:
 
     // Runs the steps on the current object, then undoes them all and
     // redoes them all, checking every state on the way.
-    void walk(const store::Design &d, const std::vector<Step> &steps)
+    void walk(const store::OpenDesign &d, const std::vector<Step> &steps)
     {
         std::vector<State> states{state_of(d)};
         for (const Step &step : steps) {
@@ -245,7 +245,7 @@ TEST_F(Undo, MakingAndClosingUnsavedAreStepsToo)
 TEST_F(Undo, AfterASaveTheChangedFlagsFollowTheStoredRecords)
 {
     store::WindowObject &w = open(2, 3, 12, 40);
-    const store::Design d = store::design_of(w);
+    const store::OpenDesign d = store::design_of(w);
     recorded([&] { type("One"); press({KEY_ENTER}); CurSet(4, 6); designers::string_command(); });
     recorded([&] { press({KEY_DNARROW, KEY_ENTER}); designers::window_move_command(); });
     EXPECT_EQ(w.changed, store::changed_strings | store::changed_window);

@@ -24,7 +24,8 @@ declare -A uses=(
   [dialogs]="store"
   [codegen]="dialogs"
   [designers]="codegen"
-  [shell]="designers"
+  [cli]="codegen"
+  [shell]="designers cli"
   [demo]="kit sdk"
 )
 # library: the libraries it links, and the folder its sources are in.
@@ -37,7 +38,8 @@ declare -A links=(
   [kvdialogs]="kvstore"
   [kvcodegen]="kvdialogs"
   [kvdesigners]="kvcodegen"
-  [kvshell]="kvdesigners"
+  [kvcli]="kvcodegen"
+  [kvshell]="kvdesigners kvcli"
 )
 
 failures=0

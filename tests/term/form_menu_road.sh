@@ -9,69 +9,8 @@ home=$(mktemp -d)
 proj=$(mktemp -d)
 trap 'term_stop; rm -rf "$home" "$proj"' EXIT
 
-# key NAME...: keys, then time for the designer to read them; an Esc waits
-# longer so that the next key is not read as an Alt-key.
-key() {
-  term_keys "$@"
-  case " $* " in
-    *" Escape "*) sleep 0.3 ;;
-    *) sleep 0.05 ;;
-  esac
-}
-repeat() { local n=$1 i; shift; for ((i = 0; i < n; i++)); do key "$@"; done; }
-size() { stat -c %s "$1" 2>/dev/null || echo 0; }
-
 term_start 80 25 "KORVANE_HOME=$home sh -c 'cd $proj && exec $KORVANE_BUILD/korvane'"
-term_wait "cReate" 10 || fail "the Project menu did not come down"
-
-# A project in $proj, opened.
-key r
-term_wait "Project" 5 || fail "no project defaults menu"
-key p
-term_wait "Project Definition" 5 || fail "no project definition dialog"
-key -l Road
-key Enter
-term_wait "Press F2 to use current directory" 5 || fail "no directory hint"
-key F2
-key -l ROAD
-repeat 5 Enter                 # database name, fill, colours: as they are
-term_gone "Project Definition"
-key Escape
-term_wait "Save changes to project defaults?" 5 || fail "no save question"
-key y
-term_gone "Save changes to project defaults?"
-key o
-term_wait "║ Road" 5 || fail "no project chooser"
-key Enter
-term_gone "║ Road"
-[ "$(size "$proj/ROAD.DDD")" = 20 ] || fail "the project's database was not made"
-
-# place TOP LEFT HEIGHT WIDTH: corner placement and size setting from Home.
-place() {
-  term_wait "Move cursor to desired top left window corner." 5 || fail "no corner prompt"
-  key Home
-  repeat "$1" Down
-  repeat "$2" Right
-  key Enter
-  term_wait "Move cursor to set desired window size." 5 || fail "no size prompt"
-  repeat "$3" Down
-  repeat "$4" Right
-  key Enter
-  term_gone "Move cursor to set desired window size."
-}
-# source FILE FUNCTION: F8 into FILE in the project directory.
-source_of() {
-  key F8
-  term_wait "Source Code Output" 5 || fail "no source output dialog"
-  key End
-  key -l "$1"
-  key Enter
-  key -l "$2"
-  key Enter
-  term_gone "Source Code Output"
-  for ((i = 0; i < 40; i++)); do [ -s "$proj/$1" ] && break; sleep 0.05; done
-  [ -s "$proj/$1" ] || fail "F8 wrote no $1"
-}
+road_project
 
 # The form EDIT from (2, 5) to (10, 47).  The main loop's cursor comes back
 # to where it was before the command: Home starts each move from (0, 0).

@@ -8,42 +8,8 @@ home=$(mktemp -d)
 proj=$(mktemp -d)
 trap 'term_stop; rm -rf "$home" "$proj"' EXIT
 
-# key NAME...: keys, then time for the designer to read them; an Esc waits
-# longer so that the next key is not read as an Alt-key.
-key() {
-  term_keys "$@"
-  case " $* " in
-    *" Escape "*) sleep 0.3 ;;
-    *) sleep 0.05 ;;
-  esac
-}
-repeat() { local n=$1 i; shift; for ((i = 0; i < n; i++)); do key "$@"; done; }
-size() { stat -c %s "$1" 2>/dev/null || echo 0; }
-
 term_start 80 25 "KORVANE_HOME=$home sh -c 'cd $proj && exec $KORVANE_BUILD/korvane'"
-term_wait "cReate" 10 || fail "the Project menu did not come down"
-
-# A project in $proj, opened.
-key r
-term_wait "Project" 5 || fail "no project defaults menu"
-key p
-term_wait "Project Definition" 5 || fail "no project definition dialog"
-key -l Road
-key Enter
-term_wait "Press F2 to use current directory" 5 || fail "no directory hint"
-key F2
-key -l ROAD
-repeat 5 Enter                 # database name, fill, colours: as they are
-term_gone "Project Definition"
-key Escape
-term_wait "Save changes to project defaults?" 5 || fail "no save question"
-key y
-term_gone "Save changes to project defaults?"
-key o
-term_wait "║ Road" 5 || fail "no project chooser"
-key Enter
-term_gone "║ Road"
-[ "$(size "$proj/ROAD.DDD")" = 20 ] || fail "the project's database was not made"
+road_project
 
 # F3: the window MAIN from (5, 10) to (12, 32).
 key F3

@@ -1,0 +1,105 @@
+# outputs.sh - the subcommands' exit codes and messages for bad input, and
+# their output files: whole or not there, never partial; the old file kept
+# when a command fails; --append; SOURCE_DATE_EPOCH.
+. "$(dirname "$0")/lib.sh"
+write_sample app.kvd
+
+# Usage mistakes: usage on stderr, exit 2, nothing on stdout.
+for args in "frobnicate" "header" "header app.kvd --frob" "header app.kvd -x" \
+            "source app.kvd" "export app.kvd extra" "header app.kvd -o" "check app.kvd --repair=yes" \
+            "header app.kvd --append --append"; do
+  # shellcheck disable=SC2086
+  expect 2 $args
+  err_has "usage: korvane"
+  [ -s out ] && fail "korvane $args wrote to stdout"
+done
+# Every command's --help: exit 0, its usage on stdout.
+for c in list header source export import check; do
+  expect 0 "$c" --help
+  out_has "usage: korvane $c"
+done
+
+# Failures: one line "korvane: ..." on stderr, exit 1.
+expect 1 list nosuch
+err_is "korvane: no project called 'nosuch' in $home/PROJECTS.LST, and no database or design file of that name"
+expect 1 list missing.kvd
+err_is "korvane: missing.kvd: No such file or directory"
+mkdir dir.kvd
+expect 1 export dir.kvd
+err_is "korvane: dir.kvd: is a directory"
+expect 1 list no/such/DB.DDD
+err_is "korvane: no/such/DB.DDD: there is no database no/such/DB.DDD"
+expect 1 source app.kvd NOPE
+err_is "korvane: app.kvd: there is no window, form or menu called 'NOPE'"
+expect 1 source app.kvd "two words"
+err_is "korvane: 'two words' is no C function name; name the function as NAME=FUNCTION"
+SOURCE_DATE_EPOCH=yesterday expect 1 header app.kvd -o h.h
+err_is "korvane: SOURCE_DATE_EPOCH is 'yesterday', not a number of seconds since 1970"
+[ -e h.h ] && fail "a failed header left h.h"
+
+# A full disk: /dev/full as the output file and as standard output.
+expect 1 header app.kvd -o /dev/full
+err_is "korvane: /dev/full: cannot write: No space left on device"
+rc=0
+setsid -w env -u TERM "$KORVANE_BUILD/korvane" export app.kvd </dev/null >/dev/full 2>err || rc=$?
+[ "$rc" = 1 ] || fail "export to a full standard output ended with $rc"
+err_is "korvane: standard output: cannot write: No space left on device"
+
+# A write that fails half-way (a file size limit of three blocks stands in
+# for a disk that fills up: the database copy fits, the design file not)
+# leaves the old file as it was and nothing beside it.
+expect 0 import app.kvd --into proj
+expect 0 export Sample -o whole.kvd
+[ "$(stat -c %s proj/SAMPLE.DDD)" -lt 3072 ] && [ "$(stat -c %s whole.kvd)" -gt 3072 ] ||
+  fail "the sample no longer straddles the limit: $(stat -c '%n %s' proj/SAMPLE.DDD whole.kvd)"
+echo "the old design" > kept.kvd
+rc=0
+(ulimit -f 3; trap '' XFSZ; exec setsid -w env -u TERM "$KORVANE_BUILD/korvane" export Sample -o kept.kvd) \
+  </dev/null >/dev/null 2>err || rc=$?
+[ "$rc" = 1 ] || fail "an export that could not be written whole ended with $rc: $(cat err)"
+err_has "korvane: kept.kvd: cannot write"
+[ "$(cat kept.kvd)" = "the old design" ] || fail "the old kept.kvd was changed: $(head -3 kept.kvd)"
+[ -z "$(ls -A | grep '^\.kept')" ] || fail "a partial file was left: $(ls -A)"
+expect 1 export app.kvd -o no/such/dir/app.kvd
+err_has "korvane: no/such/dir/app.kvd: cannot create a file beside it"
+
+# SOURCE_DATE_EPOCH: the banner's date and time in UTC, the same bytes
+# every time; without it the header is dated now.
+export SOURCE_DATE_EPOCH=1700000000
+expect 0 header app.kvd -o one.h
+expect 0 header app.kvd -o two.h
+cmp -s one.h two.h || fail "two headers with SOURCE_DATE_EPOCH differ"
+grep -qx '  Date: 11-14-2023' one.h || fail "no date from SOURCE_DATE_EPOCH: $(head -8 one.h)"
+grep -qx '  Time: 22:13' one.h || fail "no time from SOURCE_DATE_EPOCH"
+expect 0 source app.kvd MAIN=open_main EDIT -o s.c
+mv s.c first.c
+expect 0 source app.kvd MAIN=open_main EDIT -o s.c
+cmp -s first.c s.c || fail "two sources with SOURCE_DATE_EPOCH differ"
+unset SOURCE_DATE_EPOCH
+expect 0 header app.kvd -o now.h
+grep -qx "  Date: $(date +%m-%d-%Y)" now.h || fail "the header without SOURCE_DATE_EPOCH is not dated today"
+
+# Sources: one function per name in the order given, the first "Created",
+# the ones after it "Updated" with two blank lines before their banner;
+# with --append to a file that exists, all of them "Updated".
+expect 0 source app.kvd BAR=run_bar MAIN=open_main -o ui.c
+[ "$(grep -c 'Created by KORVANE' ui.c)" = 1 ] || fail "not one Created banner"
+[ "$(grep -c 'Updated by KORVANE' ui.c)" = 1 ] || fail "not one Updated banner"
+grep -n '^int ' ui.c | cut -d: -f2 | tr '\n' ' ' | grep -qx 'int run_bar(void) int open_main(void) ' ||
+  fail "functions not in the order given: $(grep '^int ' ui.c)"
+grep -q '^/\*  File: ui.c$' ui.c || fail "the banner does not name ui.c"
+cp ui.c before.c
+expect 0 source app.kvd EDIT=run_edit -o ui.c --append
+cmp -s before.c <(head -c "$(stat -c %s before.c)" ui.c) || fail "--append changed what was there"
+[ "$(grep -c 'Updated by KORVANE' ui.c)" = 2 ] || fail "the appended function is not Updated"
+expect 0 header app.kvd -o twice.h
+expect 0 header app.kvd -o twice.h --append
+[ "$(grep -c 'HEADER FILE' twice.h)" = 2 ] || fail "--append did not add a second header"
+
+# Standard output, as "-o -" or no -o at all.
+expect 0 source app.kvd MAIN
+out_has "int MAIN(void)"
+out_has "/*  File: (standard output)"
+expect 0 export app.kvd -o -
+out_has "korvane design 1"
+echo "ok"
