@@ -12,6 +12,8 @@ have_cmd g++    || need+=(g++)
 have_cmd gcc    || need+=(gcc)
 have_cmd make   || need+=(make)
 have_cmd tmux   || need+=(tmux)
+have_cmd clang  || need+=(clang)
+have_cmd pkg-config || need+=(pkg-config)
 for p in libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev locales; do
   have_pkg "$p" || need+=("$p")
 done
