@@ -46,7 +46,9 @@
  * still there; then the buffers go and the window closes.
  *
  * Menus (TblMenu): the menu row's window gives the menu's corners, border,
- * colours and open function; the items follow in row order, each with its
+ * colours and open function (the kit draws a menu without a shadow, as the
+ * generated menu functions do; an open function may give it one, with
+ * Wshadow); the items follow in row order, each with its
  * description, its before and after functions and, right after it, its
  * submenu (-1: none); MnuEnd gets the menu type, width, gap and the four
  * colours, and the menu opens on its first item.  A blank quick character
