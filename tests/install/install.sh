@@ -5,9 +5,10 @@
 #  - examples/hello builds with -Wall -Wextra -Werror under gcc and clang,
 #    with its Makefile and pkg-config (static libkvkit.a) and with its
 #    CMake project and the kvkit package (shared libkvkit.so, found through
-#    the run path); a static and a shared build run in tmux: the designed
-#    window, form and menu appear, the field takes a typed name, the menu's
-#    choice greets it, Esc ends the program with exit code 0;
+#    the run path, or static with KVKIT_STATIC); a static and a shared
+#    build run in tmux: the designed window, form and menu appear, the
+#    field takes a typed name, the menu's choice greets it, Esc ends the
+#    program with exit code 0;
 #  - the installed designer, with nothing but HOME set, makes its project
 #    list under ~/.local/share/korvane and shows help on F1; a directory
 #    that cannot be made is a message and exit code 1 before the terminal;
@@ -66,6 +67,12 @@ for cc in gcc clang; do
   readelf -d "$work/cmake-$cc/hello" | grep -q 'NEEDED.*libkvkit.so.1' ||
     fail "the CMake build ($cc) does not use libkvkit.so.1"
 done
+# The package's static library, as a user chooses it.
+cmake -S "$hello" -B "$work/cmake-static" -DCMAKE_C_FLAGS=-Werror -DKVKIT_STATIC=ON \
+  -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-static.log" 2>&1 &&
+  cmake --build "$work/cmake-static" >>"$work/cmake-static.log" 2>&1 ||
+  fail "CMake build with KVKIT_STATIC: $(cat "$work/cmake-static.log")"
+readelf -d "$work/cmake-static/hello" | grep -q 'libkvkit' && fail "KVKIT_STATIC linked libkvkit.so"
 
 # run_hello PROGRAM: the user's road through hello.
 run_hello() {
