@@ -4,13 +4,15 @@
  * tables, and the select functions that its menu items name.
  *
  * The tables are rows in the record layout of kv_struc.h; demo_tables.c
- * holds them, demo_items.c the functions, table_runtime.c runs them.
+ * holds them, demo_items.c the functions, and the kit's table runtime
+ * (kvtables.h) runs them.  The headers are included as a program includes
+ * the installed ones.
  */
 #ifndef DEMO_H
 #define DEMO_H
 
-#include "kv_struc.h"
-#include "krvnkeys.def"
+#include <korvane/kv_struc.h>
+#include <korvane/krvnkeys.def>
 
 /* window[] rows */
 #define MAIN_WINDOW       0

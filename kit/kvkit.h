@@ -35,6 +35,13 @@
 extern "C" {
 #endif
 
+/* Every function declared from here to the end is the kit's C API.  The
+ * kit is built with hidden visibility, so its shared library exports these
+ * names and nothing of the C++ inside. */
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 /* ---- Types of the callbacks that the kit calls ------------------------ */
 
 typedef void (*KVFN)(void);          /* open, select, before, after, bound keys */
@@ -485,6 +492,10 @@ int HlpDef(const char *file, int key, int border_attr, int text_attr,
            KVFN open_fn);
 int HlpCat(int category);          /* sets the category, answers the old */
 int HlpShow(void);
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 
 #ifdef __cplusplus
 }

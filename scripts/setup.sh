@@ -13,6 +13,8 @@ have_cmd gcc    || need+=(gcc)
 have_cmd clang  || need+=(clang)   # the tests compile generated C with gcc and clang
 have_cmd make   || need+=(make)
 have_cmd tmux   || need+=(tmux)
+have_cmd clang  || need+=(clang)
+have_cmd pkg-config || need+=(pkg-config)
 for p in libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev locales; do
   have_pkg "$p" || need+=("$p")
 done

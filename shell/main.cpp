@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "shell/directories.h"
 #include "shell/startup.h"
 
 namespace {
@@ -14,15 +15,32 @@ constexpr const char *usage =
     "usage: korvane [--help | --version]\n"
     "       korvane COMMAND [ARGUMENTS] (korvane COMMAND --help tells more)\n"
     "KORVANE, a full-screen designer of text-mode windows, forms and menus.\n"
-    "Run without arguments to start the designer.  PROJECTS.LST lives in the\n"
-    "directory of the executable, or in KORVANE_HOME when that is set; the\n"
-    "help file KORVANE.HLP is looked for in KORVANE_HOME, then beside the\n"
-    "executable.\n"
-    "Commands, which never start the screen:\n";
+    "Run without arguments to start the designer.\n";
+
+// Where this designer keeps its project list and finds its help file.
+void print_directories(std::FILE *out, const char *argv0)
+{
+    const std::string executable_dir = shell::executable_directory(argv0);
+    const shell::DataDirectory data = shell::data_directory(executable_dir);
+    if (data.source == shell::DataSource::none)
+        std::fputs("\nProject list: no directory (set KORVANE_HOME, XDG_DATA_HOME or HOME)\n",
+                   out);
+    else
+        std::fprintf(out, "\nProject list: %s/PROJECTS.LST (from %s)\n", data.path.c_str(),
+                     shell::source_name(data.source));
+    std::fprintf(out, "Help file:    %s\n", shell::help_file(executable_dir).c_str());
+    std::fputs("The project list is kept in KORVANE_HOME when that is set, in the\n"
+               "program's directory in a build tree, else in $XDG_DATA_HOME/korvane\n"
+               "(~/.local/share/korvane); the directory is made when it is missing.\n"
+               "The help file is looked for in KORVANE_HOME, in the program's\n"
+               "directory, then in ../share/korvane beside it.\n",
+               out);
+}
 
 void print_usage(std::FILE *to)
 {
     std::fputs(usage, to);
+    std::fputs("Commands, which never start the screen:\n", to);
     std::fputs(cli::command_summary().c_str(), to);
 }
 
@@ -30,14 +48,18 @@ void print_usage(std::FILE *to)
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2 && cli::is_command(argv[1]))
-        return cli::run(argc, argv, shell::program_directory(argv[0]));
+    if (argc >= 2 && cli::is_command(argv[1])) {
+        // The subcommands find projects in the designer's project list.
+        const std::string executable_dir = shell::executable_directory(argv[0]);
+        return cli::run(argc, argv, shell::data_directory(executable_dir).path);
+    }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         print_usage(stdout);
+        print_directories(stdout, argv[0]);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("korvane version 1.00a");
+        std::puts("korvane version " KORVANE_VERSION);
         return 0;
     }
     if (argc != 1) {

@@ -2,11 +2,9 @@
 // desktop, about box, help, mouse buttons, project list, main loop.
 #include "shell/startup.h"
 
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "designers/form_designer.h"
 #include "designers/menu_designer.h"
@@ -14,6 +12,7 @@
 #include "dialogs/dialog_tables.h"
 #include "kvkit.h"
 #include "runtime/window_opener.h"
+#include "shell/directories.h"
 #include "shell/main_loop.h"
 #include "shell/menu_tables.h"
 #include "shell/screen.h"
@@ -28,45 +27,26 @@ namespace shell {
 
 namespace {
 
-std::string directory_of(const std::string &path)
+// The directory of the project list, made when it is missing; the program
+// ends here when there is none.
+std::string project_list_directory(const std::string &executable_dir)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const DataDirectory data = data_directory(executable_dir);
+    if (data.source == DataSource::none) {
+        std::fputs("korvane: no directory for the project list: set KORVANE_HOME, "
+                   "XDG_DATA_HOME or HOME\n",
+                   stderr);
+        std::exit(1);
+    }
+    if (const std::string why = make_directory(data.path); !why.empty()) {
+        std::fprintf(stderr, "korvane: cannot create %s, the directory of the project list: %s\n",
+                     data.path.c_str(), why.c_str());
+        std::exit(1);
+    }
+    return data.path;
 }
 
 }  // namespace
-
-std::string executable_directory(const char *argv0)
-{
-    char exe[4096];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length > 0)
-        return directory_of(std::string(exe, static_cast<std::size_t>(length)));
-    return directory_of(argv0 ? argv0 : "");
-}
-
-std::string program_directory(const char *argv0)
-{
-    if (const char *home = std::getenv("KORVANE_HOME"); home && *home)
-        return home;
-    return executable_directory(argv0);
-}
-
-std::string help_file_path(const char *argv0)
-{
-    // The places KORVANE.HLP may be, in the order they are tried.
-    std::vector<std::string> directories;
-    if (const char *home = std::getenv("KORVANE_HOME"); home && *home)
-        directories.emplace_back(home);
-    directories.push_back(executable_directory(argv0));
-
-    for (const std::string &directory : directories) {
-        const std::string path = directory + "/KORVANE.HLP";
-        if (access(path.c_str(), R_OK) == 0)
-            return path;
-    }
-    return directories.front() + "/KORVANE.HLP";
-}
 
 void register_designer_tables()
 {
@@ -94,6 +74,8 @@ void connect_commands()
 
 void run_designer(const char *argv0)
 {
+    const std::string executable_dir = executable_directory(argv0);
+    const std::string list_dir = project_list_directory(executable_dir);
     db::db_init();
     KitInit();
     register_designer_tables();
@@ -109,9 +91,9 @@ void run_designer(const char *argv0)
     paint_desktop(startup_fill, startup_attr);
     about_box();
 
-    state.program_directory = program_directory(argv0);
-    const std::string help_file = help_file_path(argv0);
-    HlpDef(help_file.c_str(), KEY_F1, 0x21, 0x21, 0x21, 0x2F, 0x1F, 1,
+    state.program_directory = list_dir;
+    const std::string help = help_file(executable_dir);
+    HlpDef(help.c_str(), KEY_F1, 0x21, 0x21, 0x21, 0x2F, 0x1F, 1,
            runtime::standard_shadow);
     MsButton(MS_LEFT, KEY_ENTER);
     MsButton(MS_RIGHT, KEY_ESC);

@@ -39,7 +39,7 @@ struct Current {
     int last_hit_window = -1;    // kit handle found by the last hit test
     int pending_command = 0;     // run by the main loop after a menu closes
     int object_action = 0;       // object menu: 0 open, 1 delete, 2 copy
-    std::string program_directory;  // where PROJECTS.LST and the help file are
+    std::string program_directory;  // where PROJECTS.LST is (shell/directories.h)
 
     // ---- project list ------------------------------------------------------
     RecordList<ProjectRecord> project_list;  // ascending by name

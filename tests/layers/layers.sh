@@ -28,10 +28,12 @@ declare -A uses=(
   [shell]="designers cli"
   [demo]="kit sdk"
 )
-# library: the libraries it links, and the folder its sources are in.
+# library: the libraries it links.  kvkit is libkvkit.a, the one library
+# of programs, made of the kit's parts and the table runtime (kvtables).
 declare -A links=(
   [kvkit_core]="" [kvkit_menu]="kvkit_core" [kvkit_form]="kvkit_core"
   [kvkit_term]="kvkit_core" [kvdb]=""
+  [kvtables]="kvkit_core kvkit_menu kvkit_form" [kvkit]=""
   [kvruntime]="kvkit_core kvkit_menu kvkit_form"
   [kvui]="kvruntime kvkit_term"
   [kvstore]="kvui kvdb"

@@ -1,0 +1,149 @@
+# install.sh - KORVANE as a C programmer gets it: one install into a
+# temporary prefix, then from there, out of the source tree:
+#  - the headers compile with only PREFIX/include, and libkvkit.so exports
+#    exactly the C functions its headers declare;
+#  - examples/hello builds with -Wall -Wextra -Werror under gcc and clang,
+#    with its Makefile and pkg-config (static libkvkit.a) and with its
+#    CMake project and the kvkit package (shared libkvkit.so, found through
+#    the run path, or static with KVKIT_STATIC); a static and a shared
+#    build run in tmux: the designed window, form and menu appear, the
+#    field takes a typed name, the menu's choice greets it, Esc ends the
+#    program with exit code 0;
+#  - the installed designer, with nothing but HOME set, makes its project
+#    list under ~/.local/share/korvane and shows help on F1; a directory
+#    that cannot be made is a message and exit code 1 before the terminal;
+#  - an install prefix that cannot be made is CMake's error.
+. "$KORVANE_SRC/tests/term/lib.sh"
+work=$(mktemp -d)
+cleanup() { term_stop; rm -rf "$work"; }
+trap cleanup EXIT
+# start COMMAND: a tmux session for COMMAND (term_start sets its own trap).
+start() { term_start 80 25 "$1"; trap cleanup EXIT; }
+prefix=$work/prefix
+hello=$KORVANE_SRC/examples/hello
+
+cmake --install "$KORVANE_BUILD" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  fail "install failed: $(cat "$work/install.log")"
+for f in bin/korvane bin/korvane-demo lib/libkvkit.a lib/libkvkit.so lib/libkvkit.so.1 \
+         include/korvane/kvkit.h include/korvane/kv_struc.h include/korvane/krvnkeys.def \
+         include/korvane/kvtables.h lib/pkgconfig/kvkit.pc lib/cmake/kvkit/kvkitConfig.cmake \
+         lib/cmake/kvkit/kvkitConfigVersion.cmake share/korvane/KORVANE.HLP share/man/man1/korvane.1; do
+  [ -e "$prefix/$f" ] || fail "not installed: $f"
+done
+while IFS= read -r f; do
+  case $f in "$prefix"/*) ;; *) fail "installed outside the prefix: $f" ;; esac
+done < "$KORVANE_BUILD/install_manifest.txt"
+[ "$(readelf -d "$prefix/lib/libkvkit.so" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')" = libkvkit.so.1 ] ||
+  fail "soname is not libkvkit.so.1"
+
+# ---- headers and exports ------------------------------------------------------
+cat > "$work/headers.c" <<'EOF'
+#include <korvane/kv_struc.h>
+#include <korvane/kvtables.h>
+#include <korvane/krvnkeys.def>
+static WINDOW w;
+int main(void) { return w.handle + TBL_FAIL + 2 + (KEY_ESC != 0x011B); }
+EOF
+gcc -std=c99 -Wall -Wextra -Werror -pedantic -fsyntax-only -I"$prefix/include" "$work/headers.c" ||
+  fail "the installed headers need more than PREFIX/include"
+declared=$(sed -nE 's/^(int|void|char|KBND)[ *]+([A-Za-z]+)\(.*/\2/p' \
+  "$prefix/include/korvane/kvkit.h" "$prefix/include/korvane/kvtables.h" | sort)
+exported=$(nm -D --defined-only "$prefix/lib/libkvkit.so" | awk '{print $3}' | sort)
+[ "$(wc -l <<<"$declared")" -gt 90 ] || fail "too few declarations read: $declared"
+[ "$declared" = "$exported" ] ||
+  fail "exports differ from the headers' functions: $(diff <(echo "$declared") <(echo "$exported"))"
+
+# ---- examples/hello, out of the tree ---------------------------------------------
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+for cc in gcc clang; do
+  mkdir -p "$work/make-$cc"
+  make -s -C "$work/make-$cc" -f "$hello/Makefile" CC=$cc CFLAGS="-Wall -Wextra -Werror" \
+    >"$work/make-$cc.log" 2>&1 || fail "make with $cc: $(cat "$work/make-$cc.log")"
+  readelf -d "$work/make-$cc/hello" | grep -q 'libkvkit' && fail "the pkg-config build ($cc) is not static"
+  cmake -S "$hello" -B "$work/cmake-$cc" -DCMAKE_C_COMPILER=$cc -DCMAKE_C_FLAGS=-Werror \
+    -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-$cc.log" 2>&1 &&
+    cmake --build "$work/cmake-$cc" >>"$work/cmake-$cc.log" 2>&1 ||
+    fail "CMake build with $cc: $(cat "$work/cmake-$cc.log")"
+  readelf -d "$work/cmake-$cc/hello" | grep -q 'NEEDED.*libkvkit.so.1' ||
+    fail "the CMake build ($cc) does not use libkvkit.so.1"
+done
+# The package's static library, as a user chooses it.
+cmake -S "$hello" -B "$work/cmake-static" -DCMAKE_C_FLAGS=-Werror -DKVKIT_STATIC=ON \
+  -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-static.log" 2>&1 &&
+  cmake --build "$work/cmake-static" >>"$work/cmake-static.log" 2>&1 ||
+  fail "CMake build with KVKIT_STATIC: $(cat "$work/cmake-static.log")"
+readelf -d "$work/cmake-static/hello" | grep -q 'libkvkit' && fail "KVKIT_STATIC linked libkvkit.so"
+
+# run_hello PROGRAM: the user's road through hello.
+run_hello() {
+  local rc
+  start "$1"
+  term_wait "Welcome to a program designed in KORVANE." 5 || fail "$1: no greeting window"
+  term_screen | grep -qF "═ Hello ═" || fail "$1: no title on the greeting window"
+  term_wait "║ Quit     ║" 5 || fail "$1: no menu"
+  [ "$(term_cell 11 4)" = "N 30 47" ] || fail "$1: the bar is not on Name: $(term_cell 11 4)"
+  term_keys n
+  term_wait "Your name:" 5 || fail "$1: no form"
+  term_screen | grep -qF "═ Your name ═" || fail "$1: no title on the form's window"
+  term_keys -l "Kim"
+  term_wait "Your name: Kim" 5 || fail "$1: the field did not take the typed text"
+  [ "$(term_cell 14 29)" = "K 30 47" ] || fail "$1: the field is not in its colours: $(term_cell 14 29)"
+  term_keys Enter
+  term_gone "Your name:"
+  term_keys g
+  term_wait "Hello, Kim!" 5 || fail "$1: the menu's Greet did not greet the name"
+  term_keys Escape
+  rc=$(term_wait_exit 10) || fail "$1: did not end on Esc"
+  [ "$rc" = 0 ] || fail "$1: exit code $rc"
+  term_check_restored
+  term_stop
+}
+run_hello "$work/make-gcc/hello"
+run_hello "$work/cmake-clang/hello"
+
+# ---- the installed designer -----------------------------------------------------
+home=$work/home
+mkdir -p "$home" "$work/proj"
+env -i HOME="$home" XDG_DATA_HOME="$work/xdg" "$prefix/bin/korvane" --help </dev/null |
+  grep -qF "Project list: $work/xdg/korvane/PROJECTS.LST (from XDG_DATA_HOME)" ||
+  fail "--help does not name \$XDG_DATA_HOME/korvane"
+key() { term_keys "$@"; sleep 0.3; }
+start "env -i HOME=$home TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c 'cd $work/proj && exec $prefix/bin/korvane'"
+term_wait " version 1.00a " 5 || fail "the installed designer did not start"
+key x                          # ends the about box's wait
+term_wait "cReate" 5 || fail "the Project menu did not come down"
+[ -d "$home/.local/share/korvane" ] || fail "no ~/.local/share/korvane"
+key r
+key p
+term_wait "Project Definition" 5 || fail "no project definition dialog"
+key Hello
+key Enter
+key "$work/proj"
+key Enter
+key HELLO
+key C-j
+key Escape
+term_wait "Save changes" 5 || fail "no save question"
+key y
+for i in $(seq 40); do [ -s "$home/.local/share/korvane/PROJECTS.LST" ] && break; sleep 0.1; done
+[ -s "$home/.local/share/korvane/PROJECTS.LST" ] || fail "no PROJECTS.LST under ~/.local/share/korvane"
+key Escape
+key Escape
+key F1
+term_wait "Keys of the design screen:" 5 || fail "F1 shows no help from share/korvane"
+key Escape
+term_stop
+
+touch "$work/file"
+rc=0
+env -i HOME="$home" XDG_DATA_HOME="$work/file" TERM=tmux-256color "$prefix/bin/korvane" \
+  </dev/null >"$work/out" 2>"$work/err" || rc=$?
+[ "$rc" = 1 ] || fail "exit code $rc for a data directory that cannot be made"
+grep -qF "korvane: cannot create $work/file/korvane" "$work/err" || fail "no message: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "the terminal was written to: $(od -c "$work/out" | head)"
+
+rc=0
+cmake --install "$KORVANE_BUILD" --prefix "$work/file/prefix" >"$work/bad.log" 2>&1 || rc=$?
+[ "$rc" != 0 ] || fail "an install into $work/file/prefix succeeded"
+grep -q "CMake Error" "$work/bad.log" || fail "no CMake error: $(cat "$work/bad.log")"
+echo "install: ok"
