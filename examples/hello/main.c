@@ -2,12 +2,13 @@
  * main.c - hello, a small program on screens designed in KORVANE: a
  * greeting window, a form that asks for a name and a menu.
  *
- * The designs are the project database HELLO.DDD and HELLO.III; from it
- * KORVANE wrote the two other files beside this one:
- *   hello_ui.h   (Shift-F8) the project's seven tables, and a #define
- *                naming the row of the window GREETING, the form ASKNAME
- *                and the menu MAINMENU;
- *   hello_win.c  (F8) the window GREETING as a C function, OpenGreeting.
+ * The designs are the design file hello.kvd; from it the build makes two
+ * files with korvane (the Makefile and CMakeLists.txt say how):
+ *   hello_ui.h   (korvane header, as Shift-F8) the project's seven
+ *                tables, and a #define naming the row of the window
+ *                GREETING, the form ASKNAME and the menu MAINMENU;
+ *   hello_win.c  (korvane source, as F8) the window GREETING as a C
+ *                function, OpenGreeting.
  * The greeting is opened by its function; the menu and the form run from
  * the tables through the kit's table runtime.  Esc on the menu, or its
  * item Quit, ends the program.

@@ -5,10 +5,14 @@
 #  - examples/hello builds with -Wall -Wextra -Werror under gcc and clang,
 #    with its Makefile and pkg-config (static libkvkit.a) and with its
 #    CMake project and the kvkit package (shared libkvkit.so, found through
-#    the run path, or static with KVKIT_STATIC); a static and a shared
-#    build run in tmux: the designed window, form and menu appear, the
-#    field takes a typed name, the menu's choice greets it, Esc ends the
-#    program with exit code 0;
+#    the run path, or static with KVKIT_STATIC);
+#  - both make its generated files from its design file with the installed
+#    korvane: the same bytes in every build, again when the design file is
+#    touched, nothing again when nothing changed, the edited text when it
+#    is edited, and a mistake in it fails every build until it is mended;
+#  - a static and a shared build, of the edited design, run in tmux: the
+#    designed window, form and menu appear, the field takes a typed name,
+#    the menu's choice greets it, Esc ends the program with exit code 0;
 #  - the installed designer, with nothing but HOME set, makes its project
 #    list under ~/.local/share/korvane and shows help on F1; a directory
 #    that cannot be made is a message and exit code 1 before the terminal;
@@ -54,31 +58,106 @@ exported=$(nm -D --defined-only "$prefix/lib/libkvkit.so" | awk '{print $3}' | s
   fail "exports differ from the headers' functions: $(diff <(echo "$declared") <(echo "$exported"))"
 
 # ---- examples/hello, out of the tree ---------------------------------------------
+# A copy of the example's own files, so that its design file can be edited.
+src=$work/hello
+mkdir "$src"
+cp "$hello/main.c" "$hello/hello.kvd" "$hello/Makefile" "$hello/CMakeLists.txt" "$src"
+unset SOURCE_DATE_EPOCH
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+# build_make DIR CC / build_cmake DIR: (re)build DIR, logged in DIR.log.
+build_make() {
+  mkdir -p "$1"
+  make -s -C "$1" -f "$src/Makefile" CC="$2" CFLAGS="-Wall -Wextra -Werror" >"$1.log" 2>&1
+}
+build_cmake() { cmake --build "$1" >"$1.log" 2>&1; }
 for cc in gcc clang; do
-  mkdir -p "$work/make-$cc"
-  make -s -C "$work/make-$cc" -f "$hello/Makefile" CC=$cc CFLAGS="-Wall -Wextra -Werror" \
-    >"$work/make-$cc.log" 2>&1 || fail "make with $cc: $(cat "$work/make-$cc.log")"
+  build_make "$work/make-$cc" $cc || fail "make with $cc: $(cat "$work/make-$cc.log")"
   readelf -d "$work/make-$cc/hello" | grep -q 'libkvkit' && fail "the pkg-config build ($cc) is not static"
-  cmake -S "$hello" -B "$work/cmake-$cc" -DCMAKE_C_COMPILER=$cc -DCMAKE_C_FLAGS=-Werror \
-    -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-$cc.log" 2>&1 &&
-    cmake --build "$work/cmake-$cc" >>"$work/cmake-$cc.log" 2>&1 ||
+  cmake -S "$src" -B "$work/cmake-$cc" -DCMAKE_C_COMPILER=$cc -DCMAKE_C_FLAGS=-Werror \
+    -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-$cc.log" 2>&1 && build_cmake "$work/cmake-$cc" ||
     fail "CMake build with $cc: $(cat "$work/cmake-$cc.log")"
   readelf -d "$work/cmake-$cc/hello" | grep -q 'NEEDED.*libkvkit.so.1' ||
     fail "the CMake build ($cc) does not use libkvkit.so.1"
 done
 # The package's static library, as a user chooses it.
-cmake -S "$hello" -B "$work/cmake-static" -DCMAKE_C_FLAGS=-Werror -DKVKIT_STATIC=ON \
-  -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-static.log" 2>&1 &&
-  cmake --build "$work/cmake-static" >>"$work/cmake-static.log" 2>&1 ||
+cmake -S "$src" -B "$work/cmake-static" -DCMAKE_C_FLAGS=-Werror -DKVKIT_STATIC=ON \
+  -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-static.log" 2>&1 && build_cmake "$work/cmake-static" ||
   fail "CMake build with KVKIT_STATIC: $(cat "$work/cmake-static.log")"
 readelf -d "$work/cmake-static/hello" | grep -q 'libkvkit' && fail "KVKIT_STATIC linked libkvkit.so"
 
-# run_hello PROGRAM: the user's road through hello.
+# ---- hello's generated files, from its design file ----------------------------------
+# The builds that run: each one's generated header and source, and the program.
+made=("$work/make-gcc/hello_ui.h" "$work/make-gcc/hello_win.c" "$work/make-gcc/hello")
+cmade=("$work/cmake-clang/korvane/hello/hello_ui.h" "$work/cmake-clang/korvane/hello/hello_win.c"
+       "$work/cmake-clang/hello")
+rebuild() {
+  build_make "$work/make-gcc" gcc || fail "make again: $(cat "$work/make-gcc.log")"
+  build_cmake "$work/cmake-clang" || fail "CMake build again: $(cat "$work/cmake-clang.log")"
+}
+stamps() { stat -c '%n %y' "${made[@]}" "${cmade[@]}"; }
+
+# What korvane makes of the design file with no SOURCE_DATE_EPOCH: the same
+# bytes in every build, dated 1970 (not the clock) so that builds repeat.
+(cd "$work" && export SOURCE_DATE_EPOCH=0 &&
+  "$prefix/bin/korvane" header "$src/hello.kvd" -o hello_ui.h &&
+  "$prefix/bin/korvane" source "$src/hello.kvd" GREETING=OpenGreeting -o hello_win.c) ||
+  fail "korvane cannot read hello.kvd"
+for dir in make-gcc make-clang cmake-gcc/korvane/hello cmake-clang/korvane/hello cmake-static/korvane/hello; do
+  for f in hello_ui.h hello_win.c; do
+    cmp -s "$work/$f" "$work/$dir/$f" || fail "$dir/$f differs from korvane's: $(diff "$work/$f" "$work/$dir/$f")"
+  done
+done
+grep -qF "Date: 01-01-1970" "$work/hello_ui.h" || fail "the header is not dated 1970: $(head "$work/hello_ui.h")"
+grep -qF "Welcome to a program designed in KORVANE." "$work/hello_win.c" || fail "no greeting in hello_win.c"
+
+before=$(stamps)
+rebuild
+[ "$(stamps)" = "$before" ] || fail "a build with no change made something again: $(diff <(echo "$before") <(stamps))"
+touch "$src/hello.kvd"
+rebuild
+for f in "${made[@]}" "${cmade[@]}"; do
+  [ "$f" -nt "$src/hello.kvd" ] || fail "$f was not made again after hello.kvd was touched"
+done
+cmp -s "$work/hello_ui.h" "${made[0]}" && cmp -s "$work/hello_ui.h" "${cmade[0]}" ||
+  fail "touching hello.kvd changed the generated header"
+
+# An edited text: the window's function and the header's table both show it.
+sed -i 's/^text = "Welcome to a program designed in KORVANE."$/text = "Welcome back: designed as a text file."/' \
+  "$src/hello.kvd"
+rebuild
+for f in "${made[@]:0:2}" "${cmade[@]:0:2}"; do
+  grep -qF "Welcome back: designed as a text file." "$f" || fail "$f does not show the edited text"
+done
+
+# A mistake is FILE:LINE, leaves the files as they were, and fails again on
+# the next build: an old header must not pass for the design's.
+cp "$src/hello.kvd" "$work/edited.kvd"
+echo "colur = red" >>"$src/hello.kvd"
+line=$(wc -l <"$src/hello.kvd")
+before=$(stamps)
+for attempt in 1 2; do
+  build_make "$work/make-gcc" gcc && fail "make took a design file with a mistake"
+  grep -qF "korvane: $src/hello.kvd:$line: 'colur' is no property" "$work/make-gcc.log" ||
+    fail "make's build says no FILE:LINE: $(cat "$work/make-gcc.log")"
+  build_cmake "$work/cmake-clang" && fail "the CMake build took a design file with a mistake"
+  grep -qF "korvane: $src/hello.kvd:$line: 'colur' is no property" "$work/cmake-clang.log" ||
+    fail "the CMake build says no FILE:LINE: $(cat "$work/cmake-clang.log")"
+done
+[ "$(stamps)" = "$before" ] || fail "a design file with a mistake changed a file: $(diff <(echo "$before") <(stamps))"
+cp "$work/edited.kvd" "$src/hello.kvd"
+rebuild
+
+# KORVANE_EXECUTABLE names the korvane to run.
+cmake -S "$src" -B "$work/cmake-other" -DCMAKE_PREFIX_PATH="$prefix" -DKORVANE_EXECUTABLE="$work/none" \
+  >"$work/cmake-other.log" 2>&1 && fail "CMake took a KORVANE_EXECUTABLE that is not there"
+tr -s ' \n' ' ' <"$work/cmake-other.log" | grep -qF "no korvane program at '$work/none'" ||
+  fail "no message for a missing korvane: $(cat "$work/cmake-other.log")"
+
+# run_hello PROGRAM: the user's road through hello, with the edited greeting.
 run_hello() {
   local rc
   start "$1"
-  term_wait "Welcome to a program designed in KORVANE." 5 || fail "$1: no greeting window"
+  term_wait "Welcome back: designed as a text file." 5 || fail "$1: no greeting window"
   term_screen | grep -qF "═ Hello ═" || fail "$1: no title on the greeting window"
   term_wait "║ Quit     ║" 5 || fail "$1: no menu"
   [ "$(term_cell 11 4)" = "N 30 47" ] || fail "$1: the bar is not on Name: $(term_cell 11 4)"
