@@ -109,7 +109,7 @@ bool is_database_name(std::string_view text)
     if (names::is_blank(text))
         return false;
     const std::string_view name = names::right_trim(text);
-    return name.find_first_of(" .") == std::string_view::npos;
+    return name.find_first_of(" ./") == std::string_view::npos;
 }
 
 bool is_valid_picture(std::string_view text)

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -72,6 +73,9 @@ void connect_commands()
 
 void run_designer(const char *argv0)
 {
+    // A write past the file-size limit fails with an error that the command
+    // reports, instead of ending the designer with its files half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     db::db_init();
     KitInit();
     register_designer_tables();

@@ -40,6 +40,8 @@ struct Current {
     // ---- project list ------------------------------------------------------
     RecordList<ProjectRecord> project_list;  // ascending by name
     std::array<char, 64> list_reserved{};    // PROJECTS.LST's reserved block
+    bool list_damaged = false;       // PROJECTS.LST was read damaged: it is
+                                     // replaced only when the user agrees
     ProjectRecord work_record{};     // what the project dialogs edit
     DefaultsKind defaults_kind = DefaultsKind::standalone;
     int edited_project = -1;         // position the modify command edits, -1 none
