@@ -114,7 +114,8 @@ term_wait_exit() {
   return 1
 }
 # term_check_restored: after the program ended, the terminal is in normal
-# mode: canonical input with echo, the main screen, the cursor visible.
+# mode: canonical input with echo, the main screen, the cursor visible, no
+# mouse reporting.
 term_check_restored() {
   local modes
   modes=$(cat "$TERM_RC.stty") || fail "no stty record"
@@ -124,5 +125,6 @@ term_check_restored() {
   done
   [ "$(term_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
   [ "$(term_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
+  [ "$(term_flag mouse_any_flag)" = 0 ] || fail "mouse reporting left on"
 }
 fail() { echo "FAIL: $*" >&2; term_screen >&2; exit 1; }

@@ -1,7 +1,8 @@
 # shell_help.sh - the designer's help on a real terminal: with KORVANE.HLP
 # in its program directory, F1 on "Open" of the Project menu shows that
 # item's help window; any key closes it and the menu is there again.  Back
-# in the main loop, F1 shows the keys of the design screen.
+# in the main loop, F1 shows the keys of the design screen.  A FIFO in the
+# help file's place is refused at once instead of hanging F1.
 . "$(dirname "$0")/lib.sh"
 home=$(mktemp -d)
 trap 'term_stop; rm -rf "$home"' EXIT
@@ -32,4 +33,17 @@ term_wait "Keys of the design screen:" 5 || fail "no help in the main loop"
 term_screen | grep -F " KORVANE " | grep -qF "═" || fail "no title on the main loop's help"
 key Escape
 term_screen | grep -qF "Keys of the design screen:" && fail "the main loop's help stayed"
+term_stop
+
+# A FIFO in the help file's place, with nothing writing to it: F1 says the
+# file cannot be read at once, and the designer goes on.
+rm "$home/KORVANE.HLP"
+mkfifo "$home/KORVANE.HLP"
+term_start 80 25 "KORVANE_HOME=$home $KORVANE_BUILD/korvane"
+term_wait "cReate" 10 || fail "the Project menu did not come down with a FIFO for help"
+key F1
+term_wait "The help file cannot be read." 5 || fail "F1 on a FIFO did not say so"
+key Escape
+term_gone "The help file cannot be read."
+term_screen | grep -qF "cReate" || fail "the Project menu went away after the FIFO's help"
 echo "shell_help: ok"
