@@ -302,10 +302,11 @@ TEST_F(Commands, AFailedOutputIsPutBack)
             const rlimit small{200, 200};  // a window's function is longer
             setrlimit(RLIMIT_FSIZE, &small);
             std::signal(SIGXFSZ, SIG_IGN);
+            const std::string path = file.string();
             codegen::OutputFile out;
-            if (!out.open(file.string()))
+            if (!out.open(path))
                 _exit(2);
-            codegen::SourceFrame frame{.path = file.string(), .function = "OpenMain"};
+            codegen::SourceFrame frame{.path = path, .function = "OpenMain"};
             codegen::write_window_source(out.get(), frame, *window);
             _exit(out.close() ? 0 : 1);
         }
