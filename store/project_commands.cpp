@@ -78,7 +78,8 @@ bool may_replace_damaged_list(const std::string& path)
         show({"The project list on disk was not changed;", "this change lasts until KORVANE ends."});
         return false;
     }
-    if (!keep_backup(path)) {
+    // A list that has gone meanwhile leaves nothing to keep.
+    if (!keep_backup(path) && errno != ENOENT) {
         const std::string why = std::strerror(errno);
         const std::string where = shown_path(path + ".bak");
         show({"The damaged project list could not be kept as", where.c_str(), why.c_str(),
