@@ -3,7 +3,6 @@
 #include "codegen/header_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
