@@ -110,8 +110,9 @@ std::string load_project_list(const std::string& program_directory, ProjectList&
     list.reserved = {};
     if (::access(list.path.c_str(), F_OK) != 0)
         return "";
-    if (store::read_project_list(list.path, list.projects, list.reserved) != 1)
-        return list.path + ": the project list cannot be read whole";
+    const store::ListReading reading = store::read_project_list(list.path, list.projects, list.reserved);
+    if (reading.state == store::ListState::damaged)
+        return list.path + ": the project list is damaged: " + reading.problem;
     return "";
 }
 
@@ -158,6 +159,8 @@ std::string locate_database(std::string_view argument, const std::string& progra
         const int at = store::find_project_name(list.projects, arg);
         if (at >= 0) {
             record = **list.projects.at(static_cast<std::size_t>(at));
+            if (const char* problem = store::entry_problem(record))
+                return arg + ": the project list's entry cannot be used. " + problem;
             place.directory = store::trimmed(record.directory, sizeof record.directory);
             place.name = store::trimmed(record.database, sizeof record.database);
             if (place.directory.empty())

@@ -3,17 +3,19 @@
 #include "codegen/header_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "codegen/code_text.h"
+#include "codegen/output_file.h"
 #include "dialogs/names.h"
 #include "runtime/form_runner.h"
+#include "shell/ui/message_box.h"
 #include "shell/ui/table_rows.h"
 #include "store/current.h"
 #include "store/db/db.h"
@@ -49,8 +51,10 @@ constexpr std::array<SectionInfo, section_count> section_info = {{
     {.extension = "MIT", .head = "MENU_ITEM menu_item[] = {\n\n"},
 }};
 
-// The eight temporary section files; they are closed and removed when this
-// goes, on every path.
+// The eight temporary section files.  Each is created exclusively under its
+// name beside the output file and unlinked at once, so that it lives only as
+// long as it is open: no way out of the program, a signal or a crash
+// included, leaves one behind.
 class SectionFiles {
 public:
     SectionFiles() = default;
@@ -58,15 +62,13 @@ public:
     SectionFiles& operator=(const SectionFiles&) = delete;
     ~SectionFiles()
     {
-        for (int i = 0; i < section_count; ++i) {
-            if (files_[i]) {
-                std::fclose(files_[i]);
-                ::unlink(names_[i].c_str());
-            }
-        }
+        for (std::FILE* f : files_)
+            if (f)
+                std::fclose(f);
     }
 
     // Creates all eight, refusing to reuse a file that exists already.
+    // false, with errno set, when one could not be made.
     bool create(std::string_view directory, long stamp)
     {
         std::string base(directory);
@@ -75,16 +77,18 @@ public:
         base += std::to_string(stamp) + ".";
         for (int i = 0; i < section_count; ++i) {
             const std::string name = base + section_info[i].extension;
-            const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            const int fd =
+                ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0)
                 return false;
+            ::unlink(name.c_str());
             files_[i] = ::fdopen(fd, "w+");
             if (!files_[i]) {
+                const int error = errno;
                 ::close(fd);
-                ::unlink(name.c_str());
+                errno = error;
                 return false;
             }
-            names_[i] = name;
         }
         return true;
     }
@@ -93,7 +97,6 @@ public:
 
 private:
     std::array<std::FILE*, section_count> files_{};
-    std::array<std::string, section_count> names_;
 };
 
 // Large enough for every record of an object database.
@@ -104,6 +107,7 @@ Record record_from(const RecordBuffer& buffer)
 {
     Record record;
     std::memcpy(&record, buffer.data(), sizeof record);
+    store::terminate_texts(record);
     return record;
 }
 
@@ -129,7 +133,9 @@ public:
     }
 
     void walk();
-    void join(std::FILE* out) const;
+    // false, with errno set where known, when a section could not be
+    // read back whole.
+    bool join(std::FILE* out) const;
 
 private:
     void write_window(const WindowRecord& w, bool with_define);
@@ -137,7 +143,6 @@ private:
     void write_menu(const MenuRecord& m);
     void write_define(const char (&name)[33], int row);
     void write_row_head(Section section);
-    void build_menu_names();
     std::string submenu_column(std::string_view name) const;
     void write_window_of(int16_t type, const char (&owner)[33]);
 
@@ -152,7 +157,6 @@ private:
     int index_;
     std::array<int, section_count> count_{};  // rows written per section
     std::vector<std::string> menu_names_;     // blank padded, in index order = menu[] row
-    bool menu_names_built_ = false;
 };
 
 template <class Record, class Row>
@@ -166,34 +170,50 @@ void HeaderWriter::for_each_sub_record(int16_t type, const char (&owner)[33], Ro
         if (key.type != type || !same_owner(key, owner))
             break;
         row(record_from<Record>(buffer));
+        buffer.fill(std::byte{0});
     }
 }
 
+bool same_object(const store::RecordKey& a, const store::RecordKey& b)
+{
+    return a.type == b.type && std::memcmp(a.owner, b.owner, sizeof a.owner) == 0;
+}
+
+// Writing an object reads other records and moves the index, so the object
+// records are gathered first, in index order, stepping only forward; then
+// they are written.  An object whose type and name came already (two
+// records with one key, in a damaged database) is written once, as the
+// first of them, the one that loading it by name finds.
 void HeaderWriter::walk()
 {
+    std::vector<RecordBuffer> objects;
     RecordBuffer buffer{};
     for (int16_t rc = db::rec_first(database_, index_, buffer); rc >= 0;
          rc = db::rec_next(database_, index_, buffer)) {
         const store::RecordKey key = key_of(buffer);
         if (key.type >= store::first_sub_record_type)
             break;
-        switch (key.type) {
+        if (objects.empty() || !same_object(key_of(objects.back()), key))
+            objects.push_back(buffer);
+        buffer.fill(std::byte{0});
+    }
+    for (const RecordBuffer& object : objects)
+        if (key_of(object).type == store::type_menu)
+            menu_names_.push_back(padded(field(key_of(object).owner)));
+    for (const RecordBuffer& object : objects) {
+        switch (key_of(object).type) {
         case store::type_window:
-            write_window(record_from<WindowRecord>(buffer), true);
+            write_window(record_from<WindowRecord>(object), true);
             break;
         case store::type_form:
-            write_form(record_from<FormRecord>(buffer));
+            write_form(record_from<FormRecord>(object));
             break;
         case store::type_menu:
-            write_menu(record_from<MenuRecord>(buffer));
+            write_menu(record_from<MenuRecord>(object));
             break;
         default:
             break;
         }
-        // Writing an object read other records: go back to it.
-        const db::ObjectKey own = db::make_object_key(key.type, field(key.owner), 0);
-        if (db::rec_find(database_, index_, db::key_bytes(own), buffer) < 0)
-            break;
     }
 }
 
@@ -300,21 +320,6 @@ void HeaderWriter::write_form(const FormRecord& f)
     write_window_of(store::type_form_window, f.key.owner);
 }
 
-// Reads on from the current (first) menu record while the records are menus.
-void HeaderWriter::build_menu_names()
-{
-    menu_names_built_ = true;
-    RecordBuffer buffer{};
-    const db::ObjectKey first = db::make_object_key(store::type_menu, "", 0);
-    for (int16_t rc = db::rec_find_ge(database_, index_, db::key_bytes(first), buffer); rc >= 0;
-         rc = db::rec_next(database_, index_, buffer)) {
-        const store::RecordKey key = key_of(buffer);
-        if (key.type != store::type_menu)
-            break;
-        menu_names_.push_back(padded(field(key.owner)));
-    }
-}
-
 std::string HeaderWriter::submenu_column(std::string_view name) const
 {
     if (names::is_blank(name))
@@ -335,8 +340,6 @@ void HeaderWriter::write_menu(const MenuRecord& m)
         write_row_head(menus);
         std::fputs("\n\n", section(defines));
     }
-    if (!menu_names_built_)
-        build_menu_names();
     write_define(m.key.owner, count_[menus]);
     ++count_[menus];
 
@@ -367,28 +370,38 @@ void HeaderWriter::write_menu(const MenuRecord& m)
     write_window_of(store::type_menu_window, m.key.owner);
 }
 
-void HeaderWriter::join(std::FILE* out) const
+bool HeaderWriter::join(std::FILE* out) const
 {
     for (int s = 0; s < section_count; ++s) {
         if (count_[s] == 0)
             continue;
         std::FILE* in = section(static_cast<Section>(s));
+        // A row that could not be written to its section shows here.
+        errno = 0;
+        if (std::fflush(in) != 0 || std::ferror(in))
+            return false;
         std::rewind(in);
         char block[4096];
         for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;)
             std::fwrite(block, 1, n, out);
+        if (std::ferror(in))
+            return false;
         std::fprintf(out, "\n%s\n\n\n\n", s == defines ? "" : "};");
     }
+    return true;
 }
 
 }  // namespace
 
 int write_header(std::FILE* out, int database, int index, const std::tm& when, long stamp,
-                 std::string_view directory)
+                 std::string_view directory, int* cause)
 {
     SectionFiles files;
-    if (!files.create(directory, stamp))
-        return -1;
+    if (!files.create(directory, stamp)) {
+        if (cause)
+            *cause = errno;
+        return header_no_section_files;
+    }
     HeaderWriter writer(files, database, index);
     writer.walk();
 
@@ -399,32 +412,57 @@ int write_header(std::FILE* out, int database, int index, const std::tm& when, l
     std::fputs("*********************************************/\n\n\n#include \"kv_struc.h\"\n"
                "#include \"krvnkeys.def\"\n\n",
                out);
-    writer.join(out);
+    if (!writer.join(out)) {
+        if (cause)
+            *cause = errno != 0 ? errno : EIO;
+        return header_write_failed;
+    }
     return 0;
 }
 
 int header_command()
 {
     store::Current& c = store::current();
-    if (c.database < 0 || c.index < 0)
+    if (c.database < 0 || c.index < 0) {
+        static const char* const no_database[] = {"The project's object database is not open:",
+                                                  "there is nothing to write a header from.",
+                                                  nullptr};
+        shell::message_box(no_database);
         return -1;
+    }
     if (runtime::run_form(shell::form_header_file) == -1)
         return -1;
     const std::string path = trimmed(c.output_path);
-    struct stat st;
-    const bool existed = ::stat(path.c_str(), &st) == 0;
-    std::FILE* out = std::fopen(path.c_str(), "a");
-    if (!out)
+    OutputFile out;
+    if (!out.open(path)) {
+        tell_output_failure("The header file could not be opened:", path, out.reason());
         return -1;
+    }
     const std::time_t now = std::time(nullptr);
     std::tm when{};
     if (const std::tm* local = std::localtime(&now))
         when = *local;
-    const int rc = write_header(out, c.database, c.index, when, static_cast<long>(now), ".");
-    std::fclose(out);
-    if (rc < 0 && !existed)
-        std::remove(path.c_str());
-    return rc;
+    // The section files go beside the header: the current directory may be
+    // anywhere, even gone or read-only.
+    const std::string directory = directory_of(path);
+    int cause = 0;
+    const int rc = write_header(out.get(), c.database, c.index, when, static_cast<long>(now),
+                                directory, &cause);
+    if (rc == header_no_section_files) {
+        out.abandon();
+        tell_output_failure("The header's section files could not be made in", directory,
+                            std::strerror(cause));
+        return -1;
+    }
+    if (rc < 0) {
+        out.fail(cause);
+        out.abandon();
+    }
+    if (rc < 0 || !out.close()) {
+        tell_output_failure("The header file could not be written:", path, out.reason());
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace codegen

@@ -7,6 +7,7 @@
 #include "codegen/code_text.h"
 #include "codegen/form_source.h"
 #include "codegen/menu_source.h"
+#include "codegen/output_file.h"
 #include "dialogs/names.h"
 #include "runtime/form_runner.h"
 #include "shell/ui/message_box.h"
@@ -71,20 +72,18 @@ void source_command()
         return;
     }
     const std::string path = trimmed(c.output_path);
-    std::FILE* out = std::fopen(path.c_str(), "a");
-    if (!out) {
-        const std::string shown = path.size() > 40 ? "..." + path.substr(path.size() - 37) : path;
-        const char* const cannot[] = {"The source file could not be opened:", shown.c_str(),
-                                      "Nothing was written.", nullptr};
-        shell::message_box(cannot);
+    OutputFile out;
+    if (!out.open(path)) {
+        tell_output_failure("The source file could not be opened:", path, out.reason());
         return;
     }
     const std::time_t now = std::time(nullptr);
     SourceFrame frame{.path = path, .function = c.function_name, .append = c.append_output};
     if (const std::tm* local = std::localtime(&now))
         frame.when = *local;
-    write_current_source(out, frame, c);
-    std::fclose(out);
+    write_current_source(out.get(), frame, c);
+    if (!out.close())
+        tell_output_failure("The source file could not be written:", path, out.reason());
 }
 
 }  // namespace codegen

@@ -16,8 +16,9 @@ namespace codegen {
 // that kind has no current object.
 bool write_current_source(std::FILE* out, const SourceFrame& frame, store::Current& state);
 
-// No object selected, Esc in the dialog, or a file that cannot be opened:
-// nothing is written and nothing is shown.
+// No object selected or Esc in the dialog: nothing is written and nothing
+// is shown.  A blank function name, and a file that cannot be opened or
+// written, are told in the message box; the file is then as it was.
 void source_command();
 
 }  // namespace codegen

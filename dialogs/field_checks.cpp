@@ -241,9 +241,9 @@ Refusal check_database_name(std::string_view text)
     if (names::is_blank(text))
         return {"The database needs a name."};
     const std::string_view name = names::right_trim(text);
-    if (name.find_first_of(" .") == std::string_view::npos)
+    if (name.find_first_of(" ./") == std::string_view::npos)
         return {};
-    return {"A database name has no blank and no period:",
+    return {"A database name has no blank, no period and no '/':",
             "KORVANE adds .DDD and .III itself."};
 }
 

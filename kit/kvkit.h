@@ -80,8 +80,10 @@ int KitError(void);   /* the error of the last failed call */
  * failure (no terminal, an unknown TERM or one that cannot place the
  * cursor, the wait given up) it prints a message to stderr and ends the
  * program with exit code 1.  The terminal is restored on every way out:
- * KitEnd, exit(), and the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
- * fatal ones.  KitSuspend hands the terminal back in normal mode (for a
+ * KitEnd, exit(), and every signal whose default action ends the program
+ * (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the fatal ones and
+ * the rest), unless the program ignores that signal when KitInit runs.
+ * KitSuspend hands the terminal back in normal mode (for a
  * child process); KitResume takes it again and shows the screen as it was.
  */
 int KitInit(void);

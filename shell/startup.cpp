@@ -2,6 +2,7 @@
 // desktop, about box, help, mouse buttons, project list, main loop.
 #include "shell/startup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -76,6 +77,9 @@ void run_designer(const char *argv0)
 {
     const std::string executable_dir = executable_directory(argv0);
     const std::string list_dir = project_list_directory(executable_dir);
+    // A write past the file-size limit fails with an error that the command
+    // reports, instead of ending the designer with its files half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     db::db_init();
     KitInit();
     register_designer_tables();

@@ -35,6 +35,7 @@ void run_child(const char *path)
     if (pid == 0) {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGQUIT, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);  // the designer's own choice, not the shell's
         char *const argv[] = {const_cast<char *>(path), nullptr};
         execv(path, argv);
         _exit(127);

@@ -44,12 +44,16 @@ struct Current {
     // ---- project list ------------------------------------------------------
     RecordList<ProjectRecord> project_list;  // ascending by name
     std::array<char, 64> list_reserved{};    // PROJECTS.LST's reserved block
-    ProjectRecord work_record{};     // what the project dialogs edit
+    bool list_damaged = false;       // PROJECTS.LST was read damaged: it is
+                                     // replaced only when the user agrees
+    // The project records are byte-packed; kept at an even address, their
+    // 16-bit fields (all at even offsets) are aligned wherever they are read.
+    alignas(8) ProjectRecord work_record{};  // what the project dialogs edit
     DefaultsKind defaults_kind = DefaultsKind::standalone;
     int edited_project = -1;         // position the modify command edits, -1 none
 
     // ---- the open project --------------------------------------------------
-    ProjectRecord open_project{};    // copy of the open project's record
+    alignas(8) ProjectRecord open_project{};  // copy of the open project's record
     int database = -1;               // data file number of the object database
     int index = -1;                  // its index number
     RecordList<RecordKey> stored_windows;  // key blocks (type 0, name, 0)

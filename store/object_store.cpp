@@ -38,7 +38,9 @@ DesignerHooks& designer_hooks()
 namespace {
 
 // Large enough for every record of an object database (the largest is 384
-// bytes); a longer foreign record ends a walk instead of being cut.
+// bytes); a longer foreign record ends a walk instead of being cut.  A read
+// fills only the record's own length, so buffers start zeroed and a shorter
+// record reads as zeros past its end.
 using ReadBuffer = std::array<std::byte, 1024>;
 
 // The object's name as keys hold it: 32 characters and a NUL.
@@ -115,10 +117,11 @@ int16_t find_exact(const db::ObjectKey& key, ReadBuffer& buffer)
 template <class Record>
 bool read_owner_record(int16_t type, const Name& name, Record& record)
 {
-    ReadBuffer buffer;
+    ReadBuffer buffer{};
     const bool found = find_exact(key_for(type, name, 0), buffer) == 0;
     if (found) {
         std::memcpy(&record, buffer.data(), sizeof record);
+        terminate_texts(record);
     } else {
         record = Record{};
         record.key.type = type;
@@ -136,7 +139,7 @@ int write_owner_record(int16_t type, const Name& name, Record& record)
     record.key.type = type;
     std::memcpy(record.key.owner, name.text, sizeof record.key.owner);
     record.key.sequence = 0;
-    ReadBuffer buffer;
+    ReadBuffer buffer{};
     if (find_exact(key_for(type, name, 0), buffer) == 0) {
         const int16_t rc = db::db_update(c.database, c.index, bytes_of(record), buffer, true);
         return rc < 0 ? rc : 0;
@@ -150,7 +153,7 @@ template <class Record>
 bool read_sub_records(int16_t type, const Name& name, RecordList<Record>& list)
 {
     const Current& c = current();
-    ReadBuffer buffer;
+    ReadBuffer buffer{};
     const db::ObjectKey start = key_for(type, name, 0);
     for (int16_t rc = db::rec_find_ge(c.database, c.index, db::key_bytes(start), buffer); rc == 0;
          rc = db::rec_next(c.database, c.index, buffer)) {
@@ -161,8 +164,10 @@ bool read_sub_records(int16_t type, const Name& name, RecordList<Record>& list)
         if (!block)
             return false;
         std::memcpy(block.get(), buffer.data(), sizeof(Record));
+        terminate_texts(*block);
         if (!list.append(std::move(block)))
             return false;
+        buffer.fill(std::byte{0});  // a shorter next record leaves no bytes of this one
     }
     return true;
 }
@@ -174,7 +179,7 @@ std::vector<uint32_t> stored_sequences(int16_t type, const Name& name)
 {
     const Current& c = current();
     std::vector<uint32_t> found;
-    ReadBuffer buffer;
+    ReadBuffer buffer{};
     const db::ObjectKey start = key_for(type, name, 0);
     for (int16_t rc = db::rec_find_ge(c.database, c.index, db::key_bytes(start), buffer); rc == 0;
          rc = db::rec_next(c.database, c.index, buffer)) {
@@ -189,7 +194,7 @@ std::vector<uint32_t> stored_sequences(int16_t type, const Name& name)
 int delete_one(int16_t type, const Name& name, uint32_t sequence)
 {
     const Current& c = current();
-    ReadBuffer buffer;
+    ReadBuffer buffer{};
     if (int16_t rc = find_exact(key_for(type, name, sequence), buffer); rc < 0)
         return rc;
     return db::db_delete(c.database, c.index);
@@ -201,12 +206,12 @@ template <class Record>
 int update_one(const Record& record, const Name& name)
 {
     const Current& c = current();
-    ReadBuffer buffer;
+    ReadBuffer buffer{};
     if (find_exact(key_for(record.key.type, name, record.key.sequence), buffer) < 0)
         return db::db_add(c.database, bytes_of(record));
     if (std::memcmp(buffer.data(), &record, sizeof record) == 0)
         return 0;
-    ReadBuffer old;
+    ReadBuffer old{};
     const int16_t rc = db::db_update(c.database, c.index, bytes_of(record), old, true);
     return rc < 0 ? rc : 0;
 }
@@ -261,7 +266,7 @@ int delete_sub_records(int16_t type, const Name& name)
 {
     const Current& c = current();
     FirstError error;
-    ReadBuffer buffer;
+    ReadBuffer buffer{};
     const db::ObjectKey start = key_for(type, name, 0);
     for (int16_t rc = db::rec_find_ge(c.database, c.index, db::key_bytes(start), buffer); rc == 0;
          rc = db::rec_next(c.database, c.index, buffer)) {

@@ -9,12 +9,16 @@
 // deleting never make current_project point at another project.
 #include "store/project_commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "kvkit.h"
@@ -26,6 +30,7 @@
 #include "shell/ui/yes_no_box.h"
 #include "store/current.h"
 #include "store/db/db.h"
+#include "store/db/format.h"
 #include "store/project_list.h"
 #include "store/project_model.h"
 #include "krvnkeys.def"
@@ -56,17 +61,78 @@ std::string shown_path(const std::string& path)
     return path.size() <= shown ? path : "..." + path.substr(path.size() - (shown - 3));
 }
 
+// A list that was read damaged may hold projects this run could not read:
+// it is replaced only when the user says so, and then kept beside the new
+// one as PROJECTS.LST.bak.  true when the list may be written.
+bool may_replace_damaged_list(const std::string& path)
+{
+    Current& c = current();
+    if (!c.list_damaged)
+        return true;
+    static constexpr const char* question =
+        "Replace the damaged project list? The old one is kept as .bak";
+    const int length = static_cast<int>(std::strlen(question));
+    if (shell::ask(VidRows() / 2 - 2, std::max(0, VidCols() / 2 - length / 2 - 3), BOX_DBL, 0x4F,
+                   8, 0, "YN", 'N', question) != 'Y') {
+        show({"The project list on disk was not changed;", "this change lasts until KORVANE ends."});
+        return false;
+    }
+    // A list that has gone meanwhile leaves nothing to keep.
+    if (!keep_backup(path) && errno != ENOENT) {
+        const std::string why = std::strerror(errno);
+        const std::string where = shown_path(path + ".bak");
+        show({"The damaged project list could not be kept as", where.c_str(), why.c_str(),
+              "The project list on disk was not changed."});
+        return false;
+    }
+    return true;
+}
+
 // Writes the list file; when it cannot be replaced the user is told (the
 // old file, if any, is still whole).
 void write_list()
 {
     Current& c = current();
     const std::string path = project_list_path(c.program_directory);
-    if (write_project_list(path, c.project_list, c.list_reserved))
+    if (!may_replace_damaged_list(path))
         return;
+    if (write_project_list(path, c.project_list, c.list_reserved)) {
+        c.list_damaged = false;
+        return;
+    }
+    const std::string why = std::strerror(errno);
     const std::string where = shown_path(path);
-    show({"The project list could not be written:", where.c_str(),
+    show({"The project list could not be written:", where.c_str(), why.c_str(),
           "The projects on disk are as they were", "before this change."});
+}
+
+// The work record's directory as a full path, so that the project means the
+// same directory whatever directory KORVANE is started from.  false, after
+// telling the user, when the full path does not fit the record.
+bool make_directory_absolute(ProjectRecord& p)
+{
+    const std::string directory = absolute_directory(trimmed(p.directory, sizeof p.directory));
+    if (directory.size() >= sizeof p.directory) {
+        const std::string where = shown_path(directory);
+        show({"The directory's full path is too long:", where.c_str(),
+              "The project was not changed."});
+        return false;
+    }
+    set_padded(p.directory, sizeof p.directory, directory, directory.size());
+    return true;
+}
+
+// A list entry whose paths could reach outside its directory is refused
+// before any file is touched.  false, after telling the user, for such.
+bool usable_entry(const ProjectRecord& p)
+{
+    const char* problem = entry_problem(p);
+    if (!problem)
+        return true;
+    const std::string name = trimmed(p.name, sizeof p.name);
+    show({"The project's entry in the list can not be used:", name.c_str(), problem,
+          "Modify the project to correct it."});
+    return false;
 }
 
 bool same_record(const ProjectRecord& a, const ProjectRecord& b)
@@ -129,6 +195,59 @@ bool edit_work_record()
     return !same_record(before, c.work_record) && save_changes_question();
 }
 
+// The first four bytes of a file that is there: 1 when they are `tag`, 0
+// when the file is something else (not a regular file, or another tag), -1
+// when there is no such file.
+int tag_check(const std::string& path, const char (&name)[4])
+{
+    const unsigned char tag[4] = {static_cast<unsigned char>(db::format::tag_byte),
+                                  static_cast<unsigned char>(name[0]),
+                                  static_cast<unsigned char>(name[1]),
+                                  static_cast<unsigned char>(name[2])};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? -1 : 0;
+    struct stat st {};
+    unsigned char head[4] = {};
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+                      std::memcmp(head, tag, sizeof head) == 0;
+    ::close(fd);
+    return ours ? 1 : 0;
+}
+
+// Removes the project's data file and index file.  Both are checked first
+// by their tags, and nothing is removed unless every one that is there is a
+// file of the database format; a file that is not there needs no removing.
+// false, after telling the user, when something was refused or a removal
+// failed (the project then stays in the list).
+bool remove_database_files(const ProjectRecord& p)
+{
+    const std::string base = trimmed(p.directory, sizeof p.directory) + "/" +
+                             trimmed(p.database, sizeof p.database);
+    const std::string files[2] = {base + ".DDD", base + ".III"};
+    const int checks[2] = {tag_check(files[0], db::format::data_tag),
+                           tag_check(files[1], db::format::index_tag)};
+    for (int i = 0; i < 2; ++i) {
+        if (checks[i] == 0) {
+            const std::string where = shown_path(files[i]);
+            show({"This is not a file of a KORVANE database:", where.c_str(),
+                  "Nothing was removed, and the project", "stays in the list."});
+            return false;
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (checks[i] == 1 && ::unlink(files[i].c_str()) != 0 && errno != ENOENT) {
+            const std::string why = std::strerror(errno);
+            const std::string where = shown_path(files[i]);
+            show({"The database file could not be removed:", where.c_str(), why.c_str(),
+                  "The project stays in the list."});
+            return false;
+        }
+    }
+    return true;
+}
+
 // Delete and destroy share everything but the removal of the files.
 void remove_project(bool destroy)
 {
@@ -145,13 +264,8 @@ void remove_project(bool destroy)
               "or destroy a project first close", "that project."});
         return;
     }
-    if (destroy) {
-        const ProjectRecord& p = c.work_record;
-        std::string path = trimmed(p.directory, sizeof p.directory) + "/" +
-                           trimmed(p.database, sizeof p.database);
-        std::remove((path + ".DDD").c_str());
-        std::remove((path + ".III").c_str());
-    }
+    if (destroy && (!usable_entry(c.work_record) || !remove_database_files(c.work_record)))
+        return;
     const ProjectRecord* open = open_block();
     c.project_list.remove(static_cast<std::size_t>(chosen));
     c.project_count = static_cast<int>(c.project_list.size());
@@ -164,17 +278,26 @@ void remove_project(bool destroy)
 int load_project_list()
 {
     Current& c = current();
-    const int whole = read_project_list(project_list_path(c.program_directory), c.project_list,
-                                        c.list_reserved);
+    const std::string path = project_list_path(c.program_directory);
+    const ListReading read = read_project_list(path, c.project_list, c.list_reserved);
     c.project_count = static_cast<int>(c.project_list.size());
-    return whole;
+    c.list_damaged = read.state == ListState::damaged;
+    if (c.list_damaged) {
+        const std::string where = shown_path(path);
+        const std::string count = std::to_string(c.project_count) +
+                                  (c.project_count == 1 ? " project was" : " projects were") +
+                                  " read from it.";
+        show({"The project list is damaged:", where.c_str(), read.problem.c_str(), count.c_str(),
+              "It is replaced only when you agree, and", "then kept as PROJECTS.LST.bak."});
+    }
+    return read.state == ListState::whole ? 1 : 0;
 }
 
 void project_create_command()
 {
     Current& c = current();
     c.work_record = default_project_record();
-    if (!edit_work_record())
+    if (!edit_work_record() || !make_directory_absolute(c.work_record))
         return;
     auto block = new_record<ProjectRecord>();
     if (!block)
@@ -205,7 +328,7 @@ void project_modify_command()
     c.edited_project = chosen;
     const bool keep = edit_work_record();
     c.edited_project = -1;
-    if (!keep)
+    if (!keep || !make_directory_absolute(c.work_record))
         return;
     const ProjectRecord* open = open_block();
     **c.project_list.at(static_cast<std::size_t>(chosen)) = c.work_record;
@@ -230,7 +353,7 @@ void project_open_command()
         return;
     }
     const int chosen = choose_project();
-    if (chosen < 0)
+    if (chosen < 0 || !usable_entry(c.work_record))
         return;
     c.current_project = chosen;
     c.open_project = c.work_record;

@@ -1,11 +1,20 @@
 // store/project_list.cpp - PROJECTS.LST: built-in defaults, reading,
-// writing through a new file and a rename, sorting, lookups.
+// writing through a new file and a rename, the backup of a damaged list,
+// the checks of a list entry's paths, sorting, lookups.
 #include "store/project_list.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>  // fsync
+#include <filesystem>
+#include <system_error>
+
+#include "store/temporary_file.h"
 
 namespace store {
 
@@ -31,12 +40,6 @@ WindowDefaults default_window()
     d.unused_17[0] = ' ';
     return d;
 }
-
-// Closes on scope exit; fclose's own result is checked where it matters.
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -99,37 +102,96 @@ std::string project_list_path(std::string_view directory)
     return path;
 }
 
-int read_project_list(const std::string& path, RecordList<ProjectRecord>& list,
-                      ListReserved& reserved)
+namespace {
+
+// Reads up to size bytes; the count read, or -1 with errno set.
+ssize_t read_fully(int fd, void* data, std::size_t size)
 {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f)
-        return 0;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, static_cast<char*>(data) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+ListReading damaged(std::string problem)
+{
+    return {.state = ListState::damaged, .problem = std::move(problem)};
+}
+
+// Closes the descriptor on scope exit.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+}  // namespace
+
+ListReading read_project_list(const std::string& path, RecordList<ProjectRecord>& list,
+                              ListReserved& reserved)
+{
+    // Without blocking, so that a FIFO in the list's place cannot hang the
+    // start; only a regular file is read.
+    Descriptor in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (in.fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        return damaged(std::string("It can not be read: ") + std::strerror(errno) + ".");
+    }
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return damaged("It is not a regular file.");
     unsigned char count_bytes[2];
-    if (std::fread(reserved.data(), 1, reserved.size(), f.get()) != reserved.size() ||
-        std::fread(count_bytes, 1, 2, f.get()) != 2)
-        return 0;
-    const int count = static_cast<int16_t>(count_bytes[0] | count_bytes[1] << 8);
-    for (int i = 0; i < count; ++i) {
+    if (read_fully(in.fd, reserved.data(), reserved.size()) !=
+            static_cast<ssize_t>(reserved.size()) ||
+        read_fully(in.fd, count_bytes, 2) != 2)
+        return damaged("It ends before its project count.");
+    const unsigned count = count_bytes[0] | count_bytes[1] << 8u;
+    for (unsigned i = 0; i < count; ++i) {
         auto block = new_record<ProjectRecord>();
-        if (!block || std::fread(block.get(), 1, sizeof(ProjectRecord), f.get()) !=
-                          sizeof(ProjectRecord))
-            return 0;
+        if (!block)
+            return damaged("There was no memory for all of it.");
+        const ssize_t n = read_fully(in.fd, block.get(), sizeof(ProjectRecord));
+        if (n < 0)
+            return damaged(std::string("It can not be read: ") + std::strerror(errno) + ".");
+        if (n != static_cast<ssize_t>(sizeof(ProjectRecord)))
+            return damaged("It ends before the " + std::to_string(count) + " projects it counts.");
+        terminate_texts(*block);
         std::string name(block->name, strnlen(block->name, sizeof block->name));
         set_padded(block->name, sizeof block->name, name, project_name_length);
         if (!list.append(std::move(block)))
-            return 0;
+            return damaged("There was no memory for all of it.");
     }
-    return 1;
+    char more;
+    if (read_fully(in.fd, &more, 1) != 0)
+        return damaged("It goes on after the " + std::to_string(count) + " projects it counts.");
+    return {.state = ListState::whole, .problem = {}};
 }
 
 bool write_project_list(const std::string& path, RecordList<ProjectRecord>& list,
                         const ListReserved& reserved)
 {
     const std::string fresh = path + ".new";
-    std::FILE* f = std::fopen(fresh.c_str(), "wb");
-    if (!f)
+    const int fd = create_exclusive(fresh);
+    if (fd < 0)
         return false;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        ::unlink(fresh.c_str());
+        return false;
+    }
     const auto count = static_cast<uint16_t>(list.size());
     const unsigned char count_bytes[2] = {static_cast<unsigned char>(count & 0xFF),
                                           static_cast<unsigned char>(count >> 8)};
@@ -142,8 +204,84 @@ bool write_project_list(const std::string& path, RecordList<ProjectRecord>& list
     ok = std::fclose(f) == 0 && ok;
     if (ok && std::rename(fresh.c_str(), path.c_str()) == 0)
         return true;
-    std::remove(fresh.c_str());
+    const int error = errno;
+    ::unlink(fresh.c_str());
+    errno = error;
     return false;
+}
+
+bool keep_backup(const std::string& path)
+{
+    Descriptor in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (in.fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    const std::string backup = path + ".bak";
+    Descriptor out{create_exclusive(backup)};
+    if (out.fd < 0)
+        return false;
+    bool ok = true;
+    char block[4096];
+    for (;;) {
+        const ssize_t n = read_fully(in.fd, block, sizeof block);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        std::size_t done = 0;
+        while (ok && done < static_cast<std::size_t>(n)) {
+            const ssize_t w = ::write(out.fd, block + done, static_cast<std::size_t>(n) - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            if (ok)
+                done += static_cast<std::size_t>(w);
+        }
+        if (!ok)
+            break;
+    }
+    ok = ok && ::fsync(out.fd) == 0;
+    const int error = errno;
+    ok = ::close(out.fd) == 0 && ok;
+    out.fd = -1;
+    if (!ok) {
+        ::unlink(backup.c_str());
+        errno = error;
+    }
+    return ok;
+}
+
+std::string absolute_directory(std::string_view directory)
+{
+    namespace fs = std::filesystem;
+    const fs::path given(directory);
+    if (directory.empty() || given.is_absolute())
+        return std::string(directory);
+    std::error_code error;
+    fs::path full = fs::weakly_canonical(fs::absolute(given, error), error);
+    if (error)
+        return std::string(directory);
+    std::string text = full.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+const char* entry_problem(const ProjectRecord& project)
+{
+    const std::string directory = trimmed(project.directory, sizeof project.directory);
+    if (directory.empty() || directory.front() != '/')
+        return "Its directory is not a full path.";
+    const std::string name = trimmed(project.database, sizeof project.database);
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return "Its database name is not a plain file name.";
+    return nullptr;
 }
 
 void sort_projects(RecordList<ProjectRecord>& list)

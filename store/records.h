@@ -311,6 +311,64 @@ static_assert(offsetof(MenuItemRecord, submenu) == 46 && offsetof(MenuItemRecord
               offsetof(MenuItemRecord, text_line) == 83 && offsetof(MenuItemRecord, options) == 164 &&
               offsetof(MenuItemRecord, after_fn) == 232 && offsetof(MenuItemRecord, string) == 265);
 
+// A record read from a file may hold a text field without its NUL (a
+// damaged or foreign file).  These put a NUL in the last byte of every text
+// field of the record, so that whatever reads a text stops inside its field;
+// they are applied wherever a record is loaded.  A text that was whole
+// already is unchanged.
+template <std::size_t N>
+void terminate_text(char (&text)[N])
+{
+    text[N - 1] = '\0';
+}
+inline void terminate_texts(RecordKey& k) { terminate_text(k.owner); }
+inline void terminate_texts(WindowRecord& r)
+{
+    terminate_texts(r.key);
+    terminate_text(r.title);
+    terminate_text(r.open_fn);
+}
+inline void terminate_texts(StringRecord& r)
+{
+    terminate_texts(r.key);
+    terminate_text(r.text);
+}
+inline void terminate_texts(FuncKeyRecord& r)
+{
+    terminate_texts(r.key);
+    terminate_text(r.function);
+}
+inline void terminate_texts(FormRecord& r)
+{
+    terminate_texts(r.key);
+    for (auto* text : {&r.terminator, &r.separators, &r.get_key_fn, &r.load_fn, &r.unload_fn})
+        terminate_text(*text);
+}
+inline void terminate_texts(FieldRecord& r)
+{
+    terminate_texts(r.key);
+    for (auto* text : {&r.name, &r.buffer, &r.validate_fn, &r.before_fn, &r.after_fn})
+        terminate_text(*text);
+    terminate_text(r.picture);
+}
+inline void terminate_texts(MenuRecord& r) { terminate_texts(r.key); }
+inline void terminate_texts(MenuItemRecord& r)
+{
+    terminate_texts(r.key);
+    for (auto* text : {&r.submenu, &r.select_fn, &r.before_fn, &r.after_fn})
+        terminate_text(*text);
+    terminate_text(r.text_line);
+    terminate_text(r.string);
+}
+inline void terminate_texts(ProjectRecord& r)
+{
+    terminate_text(r.name);
+    terminate_text(r.directory);
+    terminate_text(r.database);
+    terminate_text(r.form_separators);
+    terminate_text(r.form_get_key);
+}
+
 // A list of record blocks that owns them.
 template <class Record>
 using RecordList = runtime::ObjectList<std::unique_ptr<Record>>;

@@ -4,10 +4,17 @@
 // n (a decimal number); the lines after it, up to the next line that starts
 // with "@", are its text.  Lines before the first "@" line are comments.
 // Tabs count to the next multiple of eight columns; a trailing CR is
-// dropped, so files written on DOS read the same.
+// dropped, so files written on DOS read the same.  Only a regular file is
+// read: anything else in its place "cannot be read".
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,11 +42,35 @@ std::string expand_tabs(const std::string &line) {
   return out;
 }
 
+// The whole help file, when it is a regular file that can be read.  It is
+// opened without blocking, so a FIFO or a device in its place is refused
+// at once instead of waiting for a writer.
+std::optional<std::string> read_help_file(const std::string &file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    text.emplace();
+    char block[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) text.reset();
+      if (n <= 0) break;
+      text->append(block, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 // The category's text; a short notice when the file or the category is
 // missing.
 HelpText load(const std::string &file, int category) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {.title = " Help ", .lines = {"The help file cannot be read."}};
+  const std::optional<std::string> text = read_help_file(file);
+  if (!text) return {.title = " Help ", .lines = {"The help file cannot be read."}};
+  std::istringstream in(*text);
   HelpText found;
   bool inside = false, seen = false;
   for (std::string line; std::getline(in, line);) {

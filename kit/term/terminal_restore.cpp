@@ -26,8 +26,26 @@ struct RestoreState {
 };
 RestoreState state;
 
-constexpr int restore_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
-                                   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the program (terminate or core
+// dump); the real-time signals, which also end it by default, are added
+// from SIGRTMIN to SIGRTMAX.
+constexpr int restore_signals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+    SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,
+    SIGVTALRM, SIGPROF, SIGPOLL, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+template <class Visit>
+void for_each_restore_signal(Visit visit) {
+  for (int sig : restore_signals) visit(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
+}
 
 void on_fatal_signal(int sig) {
   if (state.armed) {
@@ -52,14 +70,16 @@ void install_handlers() {
   struct sigaction action {};
   action.sa_handler = on_fatal_signal;
   sigemptyset(&action.sa_mask);
-  for (int sig : restore_signals) sigaddset(&action.sa_mask, sig);
-  for (int sig : restore_signals) {
+  for_each_restore_signal([&](int sig) { sigaddset(&action.sa_mask, sig); });
+  for_each_restore_signal([&](int sig) {
     struct sigaction old {};
-    sigaction(sig, nullptr, &old);
-    // A signal the program chose to ignore (nohup) stays ignored.
-    if (old.sa_handler == SIG_IGN) continue;
+    if (sigaction(sig, nullptr, &old) != 0) return;
+    // A signal the program chose to ignore (nohup) stays ignored.  curses's
+    // own handlers for SIGINT and SIGTERM are replaced: they would end the
+    // program with another status.
+    if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) return;
     sigaction(sig, &action, nullptr);
-  }
+  });
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // terminal_restore.h - puts the terminal back on every way out.
 //
-// While the terminal backend runs, a signal that ends the program (SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and the fatal ones) first restores the
+// While the terminal backend runs, every signal whose default action ends
+// the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM,
+// the fatal ones, the real-time ones and the rest) first restores the
 // terminal with async-signal-safe calls only: the reset sequences computed
 // when the backend started, written with write(), and the saved terminal
 // modes set back with tcsetattr().  Then the signal takes its default
-// action, so the exit status still tells which signal it was.
+// action, so the exit status still tells which signal it was.  A signal the
+// program ignores when the backend starts stays ignored.
 #pragma once
 
 #include <termios.h>

@@ -2,12 +2,18 @@
 // dialogs typed into, the append question answered, and Esc.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <deque>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "codegen/header_file.h"
+#include "codegen/output_file.h"
+#include "codegen/source_frame.h"
 #include "codegen/source_command.h"
 #include "dialogs/dialog_tables.h"
 #include "fixtures.h"
@@ -208,4 +214,107 @@ TEST_F(Commands, HeaderCommandWritesTheDatabaseAndCleansUp)
     t.press(KEY_ESC);
     EXPECT_EQ(codegen::header_command(), -1);
     EXPECT_EQ(contents(data.dir() / "all.h"), text);
+}
+
+namespace {
+
+// Runs a command while a watcher answers each wait: first the keys typed,
+// then whether the screen shows `message` (the box is closed with Enter).
+bool shows_message(Typist& t, const char* message, void (*command)())
+{
+    bool shown = false;
+    kit::headless::on_idle([&] {
+        if (!t.keys.empty()) {
+            kit::headless::push_key(t.keys.front());
+            t.keys.pop_front();
+            return;
+        }
+        shown = shown || kit::headless::dump().find(message) != std::string::npos;
+        kit::headless::push_key(KEY_ENTER);
+    });
+    command();
+    kit::headless::on_idle({});
+    return shown;
+}
+
+}  // namespace
+
+// A failed write is said in the message box, for the source and for the
+// header alike: /dev/full takes the open and refuses every byte.
+TEST_F(Commands, OutputThatCannotBeWrittenIsReported)
+{
+    ASSERT_GE(data.add(*window->record), 0);
+    {
+        // The file field starts as the directory; typing replaces it.
+        Typist t;
+        t.type("/dev/full");
+        t.press(KEY_ENTER);
+        t.press('A');  // "Delete or Append": it exists
+        t.type("OpenMain");
+        t.press(KEY_ENTER);
+        EXPECT_TRUE(shows_message(t, "The source file could not be written:", codegen::source_command));
+        EXPECT_TRUE(t.keys.empty());
+    }
+    {
+        Typist t;
+        t.type("/dev/full");
+        t.press(KEY_ENTER);
+        t.press('A');
+        EXPECT_TRUE(shows_message(t, "The header file could not be written:", [] {
+            EXPECT_EQ(codegen::header_command(), -1);
+        }));
+        EXPECT_TRUE(t.keys.empty());
+    }
+}
+
+// The section files are made beside the header, not in the current
+// directory, which may be gone; none is left behind.
+TEST_F(Commands, HeaderSectionFilesLieBesideTheOutput)
+{
+    ASSERT_GE(data.add(*window->record), 0);
+    const fs::path gone = data.dir() / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    Typist t;
+    t.press(KEY_END);
+    t.type("beside.h");
+    t.press(KEY_ENTER);
+    EXPECT_EQ(codegen::header_command(), 0);
+    fs::current_path(data.dir());
+    EXPECT_NE(contents(data.dir() / "beside.h").find("#define MAIN"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(data.dir()))
+        EXPECT_NE(entry.path().filename().string().find_first_of("0123456789"), 0u) << entry.path();
+}
+
+// A write that fails half way (here a file-size limit, the designer
+// ignoring SIGXFSZ as it does) puts the file back as it was: a new file is
+// removed, an appended-to one cut back to its old contents.
+TEST_F(Commands, AFailedOutputIsPutBack)
+{
+    const fs::path fresh = data.dir() / "fresh.c";
+    const fs::path old = data.dir() / "old.c";
+    std::ofstream(old) << "int kept;\n";
+    for (const fs::path& file : {fresh, old}) {
+        SCOPED_TRACE(file);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit small{200, 200};  // a window's function is longer
+            setrlimit(RLIMIT_FSIZE, &small);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const std::string path = file.string();
+            codegen::OutputFile out;
+            if (!out.open(path))
+                _exit(2);
+            codegen::SourceFrame frame{.path = path, .function = "OpenMain"};
+            codegen::write_window_source(out.get(), frame, *window);
+            _exit(out.close() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "the failure is reported";
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(contents(old), "int kept;\n");
 }

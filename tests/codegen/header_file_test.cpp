@@ -2,7 +2,11 @@
 // the section joins, and the section files' lifetime.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "codegen/header_file.h"
 #include "fixtures.h"
@@ -225,4 +229,53 @@ TEST_F(Header, SectionFilesAreRemovedAndNeverReused)
     kept >> content;
     EXPECT_EQ(content, "keep");
     EXPECT_FALSE(std::filesystem::exists(data.dir() / (std::to_string(stamp) + ".DEF")));
+}
+
+// Two object records with one key (a damaged database) once made the walk
+// go back to the first of them for ever.  Each object is written once, and
+// the header is complete.  The walk runs in a child that a timer ends, so
+// that a walk that never ends fails the test instead of hanging it.
+TEST_F(Header, TwoRecordsWithOneKeyAreWrittenOnceAndTheWalkEnds)
+{
+    add_window("MAIN", 5, 10, 15, 60);
+    add_window("MAIN", 1, 2, 3, 4);  // the same key again, added later
+    add_window("NEXT", 0, 0, 5, 20);
+    store::FormRecord form = form_record("EDIT");
+    ASSERT_GE(data.add(form), 0);
+    ASSERT_GE(data.add(form), 0);
+    ASSERT_GE(data.add(window_record("EDIT", 2, 2, 10, 40, store::type_form_window)), 0);
+    store::MenuRecord menu = menu_record("BAR");
+    ASSERT_GE(data.add(menu), 0);
+    ASSERT_GE(data.add(menu), 0);
+    ASSERT_GE(data.add(window_record("BAR", 0, 0, 2, 79, store::type_menu_window)), 0);
+
+    const auto output = data.dir() / "twice.h";
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            std::FILE* out = std::fopen(output.c_str(), "w");
+            const int rc = codegen::write_header(out, data.file(), data.index(), fixed_time(), stamp,
+                                                 data.dir().string());
+            std::fclose(out);
+            std::exit(rc == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::ifstream in(output);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("#define MAIN "), 1u);
+    EXPECT_EQ(count("#define NEXT "), 1u);
+    EXPECT_EQ(count("#define EDIT "), 1u);
+    EXPECT_EQ(count("#define BAR "), 1u);
+    EXPECT_EQ(count("{0, 0, "), 4u) << "MAIN, NEXT and the windows of EDIT and BAR";
+    // The newest of the equal keys comes first in the index and is the one
+    // kept, as loading the window by name finds it.
+    EXPECT_NE(text.find(plain_row(1, 2, 3, 4) + plain_row(0, 0, 5, 20)), std::string::npos) << text;
+    EXPECT_NE(text.find("FORM form[] = {\n\n{ 2, "), std::string::npos);
+    EXPECT_NE(text.find("MENU menu[] = {\n\n{ 3, "), std::string::npos);
 }

@@ -278,7 +278,8 @@ TEST_F(Checks, DatabaseNames)
     expect_cases({
         {valid_database_name, "PAYROLL", 8, true, ""},
         {valid_database_name, "PAY.DB", 8, false, "KORVANE adds .DDD and .III itself."},
-        {valid_database_name, "PAY ROLL", 8, false, "no blank and no period"},
+        {valid_database_name, "PAY ROLL", 8, false, "no blank, no period and no '/'"},
+        {valid_database_name, "../PAY", 8, false, "no blank, no period and no '/'"},
         {valid_database_name, "", 8, false, "The database needs a name."},
     });
 }

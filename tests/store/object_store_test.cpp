@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <deque>
+#include <span>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -499,4 +500,90 @@ TEST_F(ObjectStore, SaveCommandStoresANewWindowOnceAndCloseNeedsASelection)
     store::close_command();
     EXPECT_EQ(closes, 1);
     c.window = nullptr;
+}
+
+namespace {
+
+// A record whose every text field is filled to its last byte, as a damaged
+// or foreign database may hold it.
+template <class Record, class... Texts>
+Record full_record(int16_t type, const char* name, uint32_t sequence, Texts Record::*... texts)
+{
+    Record r{};
+    r.key.type = type;
+    store::pad_name(r.key.owner, name);
+    r.key.sequence = sequence;
+    (std::memset(r.*texts, 'T', sizeof(r.*texts)), ...);
+    return r;
+}
+
+template <class Record>
+void add_record(const Record& r)
+{
+    ASSERT_GE(db::db_add(store::current().database, std::as_bytes(std::span(&r, 1))), 0);
+}
+
+template <std::size_t N>
+bool ends_inside(const char (&text)[N])
+{
+    return ::strnlen(text, N) < N;
+}
+
+}  // namespace
+
+// Text fields stored without their NUL (a picture of 158 non-NUL bytes and
+// the like) are loaded cut inside their fields, so nothing that reads them
+// (the hit test, the designers, the generators) runs past the record.
+TEST_F(ObjectStore, TextFieldsWithoutTheirNulAreLoadedTerminated)
+{
+    using namespace store;
+    WindowRecord w = full_record<WindowRecord>(type_window, "W", 0, &WindowRecord::title,
+                                               &WindowRecord::open_fn);
+    w.title_pos = 1;
+    w.string_count = 1;
+    w.key_count = 1;
+    add_record(w);
+    add_record(full_record<StringRecord>(type_string, "W", 0, &StringRecord::text));
+    add_record(full_record<FuncKeyRecord>(type_func_key, "W", 0, &FuncKeyRecord::function));
+    FormRecord f = full_record<FormRecord>(type_form, "F", 0, &FormRecord::terminator,
+                                           &FormRecord::separators, &FormRecord::get_key_fn,
+                                           &FormRecord::load_fn, &FormRecord::unload_fn);
+    f.field_count = 1;
+    add_record(f);
+    add_record(full_record<FieldRecord>(type_field, "F", 0, &FieldRecord::name, &FieldRecord::buffer,
+                                        &FieldRecord::validate_fn, &FieldRecord::before_fn,
+                                        &FieldRecord::after_fn, &FieldRecord::picture));
+    MenuRecord m = full_record<MenuRecord>(type_menu, "M", 0);
+    m.item_count = 1;
+    add_record(m);
+    add_record(full_record<MenuItemRecord>(type_menu_item, "M", 0, &MenuItemRecord::submenu,
+                                           &MenuItemRecord::text_line, &MenuItemRecord::select_fn,
+                                           &MenuItemRecord::before_fn, &MenuItemRecord::after_fn,
+                                           &MenuItemRecord::string));
+
+    WindowObject window;
+    ASSERT_EQ(load_window_part(key_of(type_window, "W"), window), 1);
+    EXPECT_TRUE(ends_inside(window.record->title) && ends_inside(window.record->open_fn));
+    ASSERT_EQ(window.strings.size(), 1u);
+    EXPECT_TRUE(ends_inside((*window.strings.at(0))->text));
+    ASSERT_EQ(window.func_keys.size(), 1u);
+    EXPECT_TRUE(ends_inside((*window.func_keys.at(0))->function));
+
+    FormObject form;
+    ASSERT_EQ(load_form(key_of(type_form, "F"), form), 1);
+    const FormRecord& fr = *form.record;
+    EXPECT_TRUE(ends_inside(fr.terminator) && ends_inside(fr.separators) &&
+                ends_inside(fr.get_key_fn) && ends_inside(fr.load_fn) && ends_inside(fr.unload_fn));
+    ASSERT_EQ(form.fields.size(), 1u);
+    const FieldRecord& d = **form.fields.at(0);
+    EXPECT_TRUE(ends_inside(d.name) && ends_inside(d.buffer) && ends_inside(d.validate_fn) &&
+                ends_inside(d.before_fn) && ends_inside(d.after_fn));
+    EXPECT_EQ(::strnlen(d.picture, sizeof d.picture), sizeof d.picture - 1);
+
+    MenuObject menu;
+    ASSERT_EQ(load_menu(key_of(type_menu, "M"), menu), 1);
+    ASSERT_EQ(menu.items.size(), 1u);
+    const MenuItemRecord& i = **menu.items.at(0);
+    EXPECT_TRUE(ends_inside(i.submenu) && ends_inside(i.text_line) && ends_inside(i.select_fn) &&
+                ends_inside(i.before_fn) && ends_inside(i.after_fn) && ends_inside(i.string));
 }

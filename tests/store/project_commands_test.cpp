@@ -239,3 +239,212 @@ TEST_F(Commands, TheProjectListLoadsAtStartUp)
     EXPECT_EQ(store::current().project_count, 1);
     EXPECT_EQ(name_at(0), "Demo");
 }
+
+namespace {
+
+// A list file written straight from records, as another program (or a
+// damaged disk) may have left it.
+void write_list_of(const std::string& path, std::initializer_list<std::pair<const char*, const char*>> entries,
+                   std::string_view directory)
+{
+    store::RecordList<store::ProjectRecord> list;
+    for (const auto& [name, database] : entries) {
+        auto p = store::new_record<store::ProjectRecord>();
+        *p = store::default_project_record();
+        store::set_padded(p->name, sizeof p->name, name, 40);
+        store::set_padded(p->directory, sizeof p->directory, directory, directory.size());
+        store::set_padded(p->database, sizeof p->database, database, std::strlen(database));
+        list.append(std::move(p));
+    }
+    store::ListReserved reserved{};
+    ASSERT_TRUE(store::write_project_list(path, list, reserved));
+}
+
+std::string bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// A list whose count says more than it holds is read as far as it goes,
+// said at start-up, and replaced only when the user agrees, the old one
+// then kept as PROJECTS.LST.bak.
+TEST_F(Commands, ADamagedListIsReportedAndReplacedOnlyWhenAsked)
+{
+    write_list_of(list_path(), {{"Alpha", "ALPHA"}, {"Beta", "BETA"}}, (home / "proj").string());
+    {
+        std::fstream f(list_path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(65);
+        f.put(static_cast<char>(0x80));  // count 0x8002
+    }
+    const std::string damaged = bytes(list_path());
+    keys = {'x'};
+    EXPECT_EQ(store::load_project_list(), 0);
+    EXPECT_TRUE(seen("The project list is damaged:"));
+    EXPECT_TRUE(seen("It ends before the 32770 projects it counts."));
+    EXPECT_TRUE(seen("2 projects were read from it."));
+    ASSERT_EQ(store::current().project_count, 2);
+
+    // No: the file stays as it is, the new project only in the designer.
+    screens.clear();
+    define_project("Gamma", "GAMMA");
+    keys.insert(keys.end(), {'y', 'n', 'x'});
+    store::project_create_command();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(seen("Replace the damaged project list?"));
+    EXPECT_TRUE(seen("The project list on disk was not changed;"));
+    EXPECT_EQ(bytes(list_path()), damaged);
+    EXPECT_FALSE(fs::exists(list_path() + ".bak"));
+    EXPECT_EQ(store::current().project_count, 3);
+
+    // Yes: the old list is kept beside the new, whole one.
+    define_project("Delta", "DELTA");
+    keys.insert(keys.end(), {'y', 'y'});
+    store::project_create_command();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(bytes(list_path() + ".bak"), damaged);
+    EXPECT_EQ(fs::file_size(list_path()), 66u + 4 * 384);
+    EXPECT_FALSE(store::current().list_damaged);
+    screens.clear();
+    create("Epsilon", "EPS");  // a whole list is written without asking
+    EXPECT_FALSE(seen("Replace the damaged project list?"));
+}
+
+// A relative directory means the directory it named when the project was
+// made, wherever KORVANE is started later.
+TEST_F(Commands, CreateMakesARelativeDirectoryAbsolute)
+{
+    fs::create_directory(home / "proj" / "sub");
+    type("p");
+    type("Rel");
+    keys.push_back(key_enter);
+    type("sub/../sub");  // not F2: the hint passes the first key on
+    keys.push_back(key_enter);
+    type("REL");
+    keys.push_back(key_enter);
+    for (int i = 0; i < 4; ++i)
+        keys.push_back(key_enter);
+    keys.insert(keys.end(), {key_esc, 'y'});
+    store::project_create_command();
+    ASSERT_TRUE(keys.empty());
+    ASSERT_EQ(store::current().project_count, 1);
+    const store::ProjectRecord& p = **store::current().project_list.at(0);
+    EXPECT_EQ(store::trimmed(p.directory, sizeof p.directory), (home / "proj" / "sub").string());
+}
+
+// Entries whose paths would reach outside their directory are refused at
+// open and at destroy, and no file is made or removed anywhere.
+TEST_F(Commands, ListEntriesWithClimbingOrRelativePathsAreRefused)
+{
+    struct Case {
+        const char *directory, *database, *problem;
+    };
+    const std::string proj = (home / "proj").string();
+    const Case cases[] = {
+        {proj.c_str(), "../../zz", "Its database name is not a plain file name."},
+        {proj.c_str(), "..", "Its database name is not a plain file name."},
+        {"proj", "REL", "Its directory is not a full path."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.database);
+        store::current() = store::Current{};
+        store::current().program_directory = home.string();
+        write_list_of(list_path(), {{"Bad", c.database}}, c.directory);
+        // A file where a climbing destroy would reach.
+        std::ofstream(home / "zz.DDD") << "not ours to remove";
+        store::load_project_list();
+        for (void (*command)() : {store::project_open_command, store::project_destroy_command}) {
+            screens.clear();
+            keys = {key_enter, 'x'};
+            command();
+            EXPECT_TRUE(keys.empty());
+            EXPECT_TRUE(seen("The project's entry in the list can not be used:"));
+            EXPECT_TRUE(seen(c.problem));
+            EXPECT_EQ(store::current().current_project, -1);
+            EXPECT_EQ(store::current().project_count, 1);
+        }
+        EXPECT_TRUE(fs::exists(home / "zz.DDD"));
+        EXPECT_FALSE(fs::exists(fs::path("/zz.DDD")));
+        EXPECT_FALSE(fs::exists(home / "proj" / "proj"));
+    }
+}
+
+// dEstroy removes the two files only when both are files of a database;
+// files that are not there need no removing.
+TEST_F(Commands, DestroyChecksTheFilesBeforeRemovingThem)
+{
+    const fs::path proj = home / "proj";
+    create("Demo", "DEMO");
+    keys = {key_enter};
+    store::project_open_command();
+    store::project_close_command();
+    KeyFlush();  // the keys that close leaves for the menu bar
+    ASSERT_TRUE(fs::exists(proj / "DEMO.DDD") && fs::exists(proj / "DEMO.III"));
+    fs::copy_file(proj / "DEMO.DDD", home / "real.DDD");
+    fs::copy_file(proj / "DEMO.III", home / "real.III");
+
+    struct Case {
+        const char* what;
+        void (*plant)(const fs::path& proj, const fs::path& home);
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a text file in the data file's place",
+         [](const fs::path& p, const fs::path&) { std::ofstream(p / "DEMO.DDD", std::ios::trunc) << "notes"; },
+         false},
+        {"a data file where the index should be",
+         [](const fs::path& p, const fs::path& h) {
+             fs::remove(p / "DEMO.III");
+             fs::copy_file(h / "real.DDD", p / "DEMO.III");
+         },
+         false},
+        {"a link to a real index file",
+         [](const fs::path& p, const fs::path& h) {
+             fs::remove(p / "DEMO.III");
+             fs::create_symlink(h / "real.III", p / "DEMO.III");
+         },
+         false},
+        {"a directory in the data file's place",
+         [](const fs::path& p, const fs::path&) {
+             fs::remove(p / "DEMO.DDD");
+             fs::create_directory(p / "DEMO.DDD");
+         },
+         false},
+        {"no files at all",
+         [](const fs::path& p, const fs::path&) {
+             fs::remove_all(p / "DEMO.DDD");
+             fs::remove_all(p / "DEMO.III");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(proj / "DEMO.DDD");
+        fs::remove_all(proj / "DEMO.III");
+        fs::copy_file(home / "real.DDD", proj / "DEMO.DDD");
+        fs::copy_file(home / "real.III", proj / "DEMO.III");
+        c.plant(proj, home);
+        screens.clear();
+        keys = {key_enter, 'x'};
+        store::project_destroy_command();
+        EXPECT_EQ(store::current().project_count, c.removed ? 0 : 1);
+        if (!c.removed) {
+            EXPECT_TRUE(seen("This is not a file of a KORVANE database:"));
+            EXPECT_TRUE(fs::exists(fs::symlink_status(proj / "DEMO.DDD")));
+            EXPECT_TRUE(fs::exists(fs::symlink_status(proj / "DEMO.III")));
+        }
+    }
+    EXPECT_TRUE(fs::exists(home / "real.III")) << "a link's target is never removed";
+
+    // The real pair goes, and so does the project.
+    create("Demo", "DEMO");
+    fs::copy_file(home / "real.DDD", proj / "DEMO.DDD");
+    fs::copy_file(home / "real.III", proj / "DEMO.III");
+    keys = {key_enter};
+    store::project_destroy_command();
+    EXPECT_EQ(store::current().project_count, 0);
+    EXPECT_FALSE(fs::exists(proj / "DEMO.DDD"));
+    EXPECT_FALSE(fs::exists(proj / "DEMO.III"));
+}

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "store/project_list.h"
@@ -131,7 +132,7 @@ TEST_F(ListFile, OneProjectIs450BytesWithCountOneAndReadsBack)
 
     store::RecordList<ProjectRecord> back;
     store::ListReserved reserved_back{};
-    EXPECT_EQ(store::read_project_list(path, back, reserved_back), 1);
+    EXPECT_EQ(store::read_project_list(path, back, reserved_back).state, store::ListState::whole);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(std::memcmp(back.at(0)->get(), list.at(0)->get(), 384), 0);
 }
@@ -148,7 +149,7 @@ TEST_F(ListFile, RemovingAProjectShortensTheFileBy384AndKeepsTheReservedBlock)
 
     store::RecordList<ProjectRecord> read;
     store::ListReserved kept{};
-    ASSERT_EQ(store::read_project_list(path, read, kept), 1);
+    ASSERT_EQ(store::read_project_list(path, read, kept).state, store::ListState::whole);
     EXPECT_EQ(kept, reserved);
     read.remove(0);
     ASSERT_TRUE(store::write_project_list(path, read, kept));
@@ -160,22 +161,129 @@ TEST_F(ListFile, RemovingAProjectShortensTheFileBy384AndKeepsTheReservedBlock)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 66), 4), "BETA");
 }
 
-TEST_F(ListFile, MissingOrShortFilesKeepWhatWasRead)
+TEST_F(ListFile, AMissingListIsNoProjectsAndNotDamaged)
 {
     store::RecordList<ProjectRecord> list;
-    EXPECT_EQ(store::read_project_list(path, list, reserved), 0);
+    EXPECT_EQ(store::read_project_list(path, list, reserved).state, store::ListState::missing);
     EXPECT_TRUE(list.empty());
+}
 
-    // A count of 3 with only one and a half records behind it.
+// Damaged lists: the records that are whole are taken (up to the count,
+// read as the unsigned number it is) and the damage is reported.
+TEST_F(ListFile, ADamagedListGivesTheProjectsThatAreThereAndSaysSo)
+{
     store::RecordList<ProjectRecord> three;
     three.append(project("A"));
     three.append(project("B"));
     three.append(project("C"));
-    ASSERT_TRUE(store::write_project_list(path, three, reserved));
-    fs::resize_file(path, 66 + 384 + 200);
-    EXPECT_EQ(store::read_project_list(path, list, reserved), 0);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(std::string(list.at(0)->get()->name, 1), "A");
+    struct Case {
+        const char* what;
+        int count;          // written over the file's count; -1 keeps 3
+        long size;          // the file cut or grown to this; -1 keeps it
+        std::size_t read;   // projects taken
+        const char* problem;
+    };
+    const long whole = 66 + 3 * 384;
+    const Case cases[] = {
+        {"a count above 0x7FFF", 0x8000, -1, 3, "It ends before the 32768 projects it counts."},
+        {"a count of 0xFFFF", 0xFFFF, -1, 3, "It ends before the 65535 projects it counts."},
+        {"cut inside the second record", -1, 66 + 384 + 200, 1, "It ends before the 3 projects"},
+        {"cut inside the header", -1, 40, 0, "It ends before its project count."},
+        {"an empty file", -1, 0, 0, "It ends before its project count."},
+        {"more than the count", 2, -1, 2, "It goes on after the 2 projects it counts."},
+        {"a byte too many", -1, whole + 1, 3, "It goes on after the 3 projects it counts."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store::write_project_list(path, three, reserved));
+        if (c.count >= 0) {
+            std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(64);
+            const char count[2] = {static_cast<char>(c.count & 0xFF), static_cast<char>(c.count >> 8)};
+            f.write(count, 2);
+        }
+        if (c.size >= 0)
+            fs::resize_file(path, static_cast<std::uintmax_t>(c.size));
+        store::RecordList<ProjectRecord> list;
+        const store::ListReading read = store::read_project_list(path, list, reserved);
+        EXPECT_EQ(read.state, store::ListState::damaged);
+        EXPECT_EQ(read.problem.rfind(c.problem, 0), 0u) << read.problem;
+        ASSERT_EQ(list.size(), c.read);
+        for (std::size_t i = 0; i < c.read; ++i)
+            EXPECT_EQ(list.at(i)->get()->name[0], "ABC"[i]);
+    }
+}
+
+// Something that is not a regular file in the list's place is reported,
+// and a FIFO without a writer does not hang the reading.
+TEST_F(ListFile, AListThatIsNoRegularFileIsDamagedAndNeverWaitedFor)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    store::RecordList<ProjectRecord> list;
+    const store::ListReading fifo = store::read_project_list(path, list, reserved);
+    EXPECT_EQ(fifo.state, store::ListState::damaged);
+    EXPECT_EQ(fifo.problem, "It is not a regular file.");
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(store::read_project_list(path, list, reserved).state, store::ListState::damaged);
+    EXPECT_TRUE(list.empty());
+}
+
+// Text fields without their NUL in the file are cut at their width.
+TEST_F(ListFile, TextFieldsAreTerminatedWithinTheirWidth)
+{
+    store::RecordList<ProjectRecord> list;
+    auto p = project("FULL");
+    std::memset(p->directory, 'd', sizeof p->directory);
+    std::memset(p->database, 'n', sizeof p->database);
+    std::memset(p->form_separators, 's', sizeof p->form_separators);
+    std::memset(p->form_get_key, 'k', sizeof p->form_get_key);
+    std::memset(p->name, 'N', sizeof p->name);
+    list.append(std::move(p));
+    ASSERT_TRUE(store::write_project_list(path, list, reserved));
+    store::RecordList<ProjectRecord> back;
+    ASSERT_EQ(store::read_project_list(path, back, reserved).state, store::ListState::whole);
+    const ProjectRecord& r = **back.at(0);
+    EXPECT_EQ(std::strlen(r.name), 40u);
+    EXPECT_EQ(std::strlen(r.directory), sizeof r.directory - 1);
+    EXPECT_EQ(std::strlen(r.database), sizeof r.database - 1);
+    EXPECT_EQ(std::strlen(r.form_separators), sizeof r.form_separators - 1);
+    EXPECT_EQ(std::strlen(r.form_get_key), sizeof r.form_get_key - 1);
+}
+
+// The list's new file and its backup are created afresh: a link planted
+// at their names is never written through, and nothing is written.
+TEST_F(ListFile, PlantedLinksAreNeverWrittenThrough)
+{
+    store::RecordList<ProjectRecord> list;
+    list.append(project("ALPHA"));
+    ASSERT_TRUE(store::write_project_list(path, list, reserved));
+    const auto before = bytes_of(path);
+    const fs::path target = dir / "precious";
+    std::ofstream(target) << "keep me";
+    for (const std::string& planted : {path + ".new", path + ".bak"}) {
+        SCOPED_TRACE(planted);
+        fs::create_symlink(target, planted);
+        const bool written = planted.ends_with(".new") ? store::write_project_list(path, list, reserved)
+                                                       : store::keep_backup(path);
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(fs::is_symlink(planted));
+        fs::remove(planted);
+        // A dangling link does not make its target appear either.
+        fs::create_symlink(dir / "made", planted);
+        EXPECT_FALSE(planted.ends_with(".new") ? store::write_project_list(path, list, reserved)
+                                               : store::keep_backup(path));
+        EXPECT_FALSE(fs::exists(dir / "made"));
+        fs::remove(planted);
+    }
+    const auto kept = bytes_of(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
+    EXPECT_EQ(bytes_of(path), before);
+
+    // A stale backup of ours is replaced by a copy of the list.
+    std::ofstream(path + ".bak") << "stale";
+    ASSERT_TRUE(store::keep_backup(path));
+    EXPECT_EQ(bytes_of(path + ".bak"), before);
 }
 
 TEST_F(ListFile, NamesArePaddedTo40OnLoad)
@@ -187,7 +295,7 @@ TEST_F(ListFile, NamesArePaddedTo40OnLoad)
     list.append(std::move(p));
     ASSERT_TRUE(store::write_project_list(path, list, reserved));
     store::RecordList<ProjectRecord> back;
-    ASSERT_EQ(store::read_project_list(path, back, reserved), 1);
+    ASSERT_EQ(store::read_project_list(path, back, reserved).state, store::ListState::whole);
     EXPECT_EQ(std::string(back.at(0)->get()->name), "SHORT" + std::string(35, ' '));
 }
 
@@ -247,7 +355,7 @@ TEST_F(ListFile, AWriteCutOffHalfWayLeavesTheOldListWhole)
         EXPECT_EQ(bytes_of(path), before);
         store::RecordList<ProjectRecord> back;
         store::ListReserved kept{};
-        EXPECT_EQ(store::read_project_list(path, back, kept), 1);
+        EXPECT_EQ(store::read_project_list(path, back, kept).state, store::ListState::whole);
         EXPECT_EQ(back.size(), 2u);
     };
 

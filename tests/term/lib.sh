@@ -5,6 +5,12 @@ set -u
 TERM_SOCK="korvane-test-$$-$RANDOM"
 T() { tmux -L "$TERM_SOCK" -f /dev/null "$@"; }
 
+# In a sanitizer build the programs find the leak suppressions of the
+# libraries they use; the allocation stacks are unwound in full, since the
+# suppressed frames lie beyond code built without frame pointers.  Other
+# builds ignore both variables.
+SANITIZER_ENV="LSAN_OPTIONS=suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0 ASAN_OPTIONS=fast_unwind_on_malloc=0"
+
 # term_start WIDTH HEIGHT COMMAND...: a detached session running COMMAND
 # (a shell command line; it may set its own TERM with env, or redirect).
 # When it ends, `stty -a` of the pane goes to $TERM_RC.stty, then its exit
@@ -14,7 +20,7 @@ term_start() {
   TERM_RC=$(mktemp)
   rm -f "$TERM_RC"
   T new-session -d -s t -x "$w" -y "$h" \
-    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color $* ; rc=\$?; stty -a > $TERM_RC.stty 2>&1; echo \$rc > $TERM_RC.tmp; mv $TERM_RC.tmp $TERM_RC; sleep 30"
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color $SANITIZER_ENV $* ; rc=\$?; stty -a > $TERM_RC.stty 2>&1; echo \$rc > $TERM_RC.tmp; mv $TERM_RC.tmp $TERM_RC; sleep 30"
   T set-option -g default-terminal tmux-256color >/dev/null
   trap term_stop EXIT
 }

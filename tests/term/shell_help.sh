@@ -3,7 +3,8 @@
 # window; any key closes it and the menu is there again.  Back in the main
 # loop, F1 shows the keys of the design screen, from the copy in
 # KORVANE_HOME.  With KORVANE_HOME a fresh directory, the help file beside
-# the program is shown.
+# the program is shown.  A FIFO in the help file's place is refused at once
+# instead of hanging F1.
 . "$(dirname "$0")/lib.sh"
 home=$(mktemp -d)
 fresh=$(mktemp -d)
@@ -52,4 +53,18 @@ key F1
 term_wait "Keys of the design screen:" 5 || fail "no help beside the program with KORVANE_HOME set"
 term_screen | grep -qF "(home)" && fail "help from the wrong file"
 key Escape
+term_stop
+
+# A FIFO in the help file's place, with nothing writing to it: F1 says the
+# file cannot be read at once, and the designer goes on.
+rm "$home/KORVANE.HLP"
+mkfifo "$home/KORVANE.HLP"
+term_start 80 25 "KORVANE_HOME=$home $KORVANE_BUILD/korvane"
+trap 'term_stop; rm -rf "$home" "$fresh"' EXIT
+term_wait "cReate" 10 || fail "the Project menu did not come down with a FIFO for help"
+key F1
+term_wait "The help file cannot be read." 5 || fail "F1 on a FIFO did not say so"
+key Escape
+term_gone "The help file cannot be read."
+term_screen | grep -qF "cReate" || fail "the Project menu went away after the FIFO's help"
 echo "shell_help: ok"

@@ -1,5 +1,6 @@
 // lists_test.cpp - the pick list, the line reader and the help window,
 // run headless.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -134,6 +135,20 @@ TEST_F(HelpTest, MissingCategoryOrFileGivesANotice) {
   EXPECT_NE(shown_on_f1().find("No help is available for this topic."), std::string::npos);
   ASSERT_EQ(HlpDef("/nonexistent/KORVANE.HLP", kF1, 0x21, 0x21, 0x2F, 0x1F, 0x1F, BOX_SNG, nullptr), 0);
   EXPECT_NE(shown_on_f1().find("The help file cannot be read."), std::string::npos);
+}
+
+// A FIFO (with no writer: opening it for reading would wait for one) or a
+// directory in the help file's place is refused at once.
+TEST_F(HelpTest, AHelpFileThatIsNoRegularFileCannotBeRead) {
+  std::filesystem::remove(path_);
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  ASSERT_EQ(HlpDef(path_.c_str(), kF1, 0x21, 0x21, 0x2F, 0x1F, 0x1F, BOX_SNG, nullptr), 0);
+  HlpCat(5);
+  EXPECT_NE(shown_on_f1().find("The help file cannot be read."), std::string::npos);
+  std::filesystem::remove(path_);
+  std::filesystem::create_directory(path_);
+  EXPECT_NE(shown_on_f1().find("The help file cannot be read."), std::string::npos);
+  std::filesystem::remove(path_);
 }
 
 // Where a text shows on the screen: {row, column}, or {-1, -1}.
