@@ -71,15 +71,28 @@ void write_report(int fd, const Report& r) {
 class CrashTest : public DbTest {
  protected:
   // Reopens the database and checks it against `possible`; then narrows
-  // `possible` to what was found and returns the live records.
+  // `possible` to what was found and returns the live records. Calls
+  // outside a transaction are not whole: one stopped in a header write can
+  // leave counts that open or the full check report as damage, which the
+  // repair mends without losing a record.
   std::vector<Live> check_after_crash(Possible& possible) {
     std::vector<Live> found;
     std::int16_t index = -1;
     int file = open_object_db(index);
+    std::string problem;
+    if (file >= 0 && db::db_check(file, &problem) == db::err::damaged) {
+      EXPECT_EQ(db::db_close(file), 0);
+      file = db::err::damaged;
+    }
+    if (file == db::err::damaged) {
+      EXPECT_EQ(repair_object_db(), 0);
+      file = open_object_db(index);
+      ++repairs;
+    }
     EXPECT_GE(file, 0);
     EXPECT_GE(index, 0);
     if (file < 0 || index < 0) return found;
-    std::string problem;
+    EXPECT_EQ(db::db_check(file, &problem), 0) << problem;
     EXPECT_EQ(db::ix_verify(file, index, &problem), 0) << problem;
     Bytes buffer(512);
     std::set<std::uint64_t> seen;
@@ -103,6 +116,8 @@ class CrashTest : public DbTest {
     EXPECT_EQ(db::db_close(file), 0);
     return found;
   }
+
+  int repairs = 0;  // crashes after which the database needed the repair
 
   // The child's workload; never returns.
   [[noreturn]] void run_child(std::vector<Live> live, std::uint64_t next_id, unsigned seed, int fd,

@@ -56,6 +56,15 @@ inline Bytes key_of(std::int16_t type, const std::string& name, std::uint32_t se
   return Bytes(b.begin(), b.end());
 }
 
+// Every live record in key order (each cut to `size` bytes when given).
+inline std::vector<Bytes> walk(int file, int index, std::size_t size = 0) {
+  std::vector<Bytes> out;
+  Bytes buffer(65535);
+  for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer))
+    out.emplace_back(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size ? size : 256));
+  return out;
+}
+
 // Fresh engine and an empty directory for every test.
 class DbTest : public ::testing::Test {
  protected:
@@ -84,6 +93,14 @@ class DbTest : public ::testing::Test {
     const db::IndexDefinition def = db::object_index_definition(index, index_name);
     return db::db_open_set(dir, data_name, std::span(&def, 1));
   }
+  std::int16_t repair_object_db(db::RepairReport* report = nullptr) {
+    std::int16_t unused = -1;
+    const db::IndexDefinition def = db::object_index_definition(unused, index_name);
+    return db::db_repair_set(dir, data_name, std::span(&def, 1), report);
+  }
+  // Both files of the object database, data file first.
+  std::pair<Bytes, Bytes> files() const { return {read_file(path(data_name)), read_file(path(index_name))}; }
+  std::string journal() const { return path(data_name) + ".journal"; }
 
   std::string dir;
   std::string data_name = "T.DDD";
@@ -91,20 +108,22 @@ class DbTest : public ::testing::Test {
 };
 
 // Passes every call to the real file system, except that call number
-// `fail_at` (counting from 1, every call but exists, size and remove) fails;
-// a failing write first writes half of its bytes, as a full disk would. With
-// `fail_after` set, every call from fail_at on fails.
+// `fail_at` (counting from 1, every call but exists, regular_file, size and
+// remove) fails; a failing write first writes half of its bytes, as a full
+// disk would. With `fail_after` set, every call from fail_at on fails.
 class FaultyIo final : public db::FileIo {
  public:
   long calls = 0;
   long fail_at = -1;
   bool fail_after = false;
+  bool fail_after_rename = false;  // every call after the first rename fails
   bool closes_count = true;        // false: closes are neither counted nor failed
   std::vector<long> rename_calls;  // call numbers of the renames seen
 
   int create(const std::string& p) override { return hit() ? -1 : real().create(p); }
   int open(const std::string& p) override { return hit() ? -1 : real().open(p); }
   bool exists(const std::string& p) override { return real().exists(p); }
+  bool regular_file(const std::string& p) override { return real().regular_file(p); }
   bool seek(int h, std::int64_t pos) override { return !hit() && real().seek(h, pos); }
   std::int64_t read(int h, std::span<std::byte> b) override { return hit() ? -1 : real().read(h, b); }
   std::int64_t write(int h, std::span<const std::byte> b) override {
@@ -113,6 +132,7 @@ class FaultyIo final : public db::FileIo {
     return -1;
   }
   std::int64_t size(int h) override { return real().size(h); }
+  bool truncate(int h, std::int64_t length) override { return !hit() && real().truncate(h, length); }
   bool sync(int h) override { return !hit() && real().sync(h); }
   // A failing close still closes, so that no descriptor is left open.
   bool close(int h) override {
@@ -123,7 +143,12 @@ class FaultyIo final : public db::FileIo {
   bool rename(const std::string& a, const std::string& b) override {
     bool fails = hit();
     rename_calls.push_back(calls);
-    return !fails && real().rename(a, b);
+    bool ok = !fails && real().rename(a, b);
+    if (ok && fail_after_rename) {
+      fail_at = calls + 1;
+      fail_after = true;
+    }
+    return ok;
   }
 
  private:
