@@ -46,8 +46,10 @@ constexpr std::int64_t journal_chunk = 1 << 16;
 
 // The originals of [begin, end) of transaction file `slot` that are below
 // its original length and not journaled yet go to the journal, read from the
-// file, which still holds them (rule 3).
-std::int16_t journal_range(DataFile& f, int slot, std::int64_t begin, std::int64_t end) {
+// file, which still holds them (rule 3). Ranges journaled in ascending order
+// may share one `reader`, which then reads the file in large windows.
+std::int16_t journal_range(DataFile& f, int slot, std::int64_t begin, std::int64_t end,
+                           SequentialReader* reader = nullptr) {
   if (!f.tx) return 0;
   Transaction::File& file = f.tx->files[static_cast<std::size_t>(slot)];
   end = std::min(end, file.original_length);
@@ -56,7 +58,8 @@ std::int16_t journal_range(DataFile& f, int slot, std::int64_t begin, std::int64
   for (auto [from, to] : file.journaled.missing(begin, end)) {
     for (std::int64_t at = from; at < to; at += journal_chunk) {
       bytes.resize(static_cast<std::size_t>(std::min(to - at, journal_chunk)));
-      if (read_bytes(file.handle, at, bytes, err::journal_read, err::journal_read)) return err::journal_read;
+      if (reader ? reader->read(at, bytes) != 0 : read_bytes(file.handle, at, bytes, -1, -1) != 0)
+        return err::journal_read;
       if (std::int16_t rc = f.tx->journal->add(slot, at, bytes)) return rc;
     }
     file.journaled.add(from, to);
@@ -72,8 +75,7 @@ std::int32_t position_of(const Index& ix, std::int32_t number) {
   return ix.base() + number * ix.shape.node_size;
 }
 
-// Positions of the index's dirty nodes, the root among them, new ones
-// (the highest) first.
+// Positions of the index's dirty nodes, the root among them, highest first.
 std::vector<std::int32_t> dirty_positions(const Index& ix) {
   std::vector<std::int32_t> out;
   for (std::int32_t number : ix.cache.dirty_nodes()) out.push_back(position_of(ix, number));
@@ -98,8 +100,9 @@ std::int16_t journal_index(Index& ix, bool whole) {
 }
 
 std::int16_t journal_records(DataFile& f) {
+  SequentialReader reader(f.handle, f.file_length);
   for (const auto& [position, bytes] : f.patches)
-    if (std::int16_t rc = journal_range(f, 0, position, position + static_cast<std::int64_t>(bytes.size())))
+    if (std::int16_t rc = journal_range(f, 0, position, position + static_cast<std::int64_t>(bytes.size()), &reader))
       return rc;
   return journal_range(f, 0, f.file_length, f.file_length + static_cast<std::int64_t>(f.appended.size()));
 }
@@ -120,19 +123,48 @@ std::int16_t journal_all(DataFile& f) {
   return journal_data_header(f);
 }
 
+// Writes the dirty nodes, each run of neighbours in one call: first the
+// runs past the file's end, then the others from the highest down, so that
+// a call stopped half way leaves an index file longer than its header says.
 std::int16_t write_nodes(Index& ix) {
-  const std::size_t size = static_cast<std::size_t>(ix.shape.node_size);
-  for (std::int32_t position : dirty_positions(ix)) {
-    const bool root = position == ix.header.root;
-    const std::int32_t number = ix.node_number(position);
-    const std::byte* image = root ? ix.root.data() : ix.cache.find(number);
-    if (std::int16_t rc = write_bytes(ix.handle, position, std::span(image, size), err::node_seek, err::node_write))
-      return rc;
-    if (root)
-      ix.root_dirty = false;
-    else
-      ix.cache.set_dirty(number, false);
-    ix.file_length = std::max(ix.file_length, static_cast<std::int64_t>(position) + ix.shape.node_size);
+  constexpr std::int64_t run_limit = 1 << 20;
+  const std::int64_t size = ix.shape.node_size;
+  const std::int64_t end = ix.file_length;
+  std::vector<std::int32_t> positions = dirty_positions(ix);
+  std::reverse(positions.begin(), positions.end());
+  std::vector<std::pair<std::size_t, std::size_t>> runs;  // first position, count
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (!runs.empty()) {
+      auto& [first, count] = runs.back();
+      const std::int64_t start = positions[first];
+      if (positions[i] == start + static_cast<std::int64_t>(count) * size && (start >= end) == (positions[i] >= end) &&
+          static_cast<std::int64_t>(count + 1) * size <= run_limit) {
+        ++count;
+        continue;
+      }
+    }
+    runs.emplace_back(i, 1);
+  }
+  std::stable_partition(runs.begin(), runs.end(), [&](const auto& r) { return positions[r.first] >= end; });
+  const auto below = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return positions[r.first] < end; });
+  std::reverse(below, runs.end());
+  std::vector<std::byte> bytes;
+  for (const auto& [first, count] : runs) {
+    bytes.resize(count * static_cast<std::size_t>(size));
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int32_t position = positions[first + k];
+      const std::byte* image = position == ix.header.root ? ix.root.data() : ix.cache.find(ix.node_number(position));
+      std::copy(image, image + size, bytes.begin() + static_cast<std::ptrdiff_t>(k * static_cast<std::size_t>(size)));
+    }
+    if (std::int16_t rc = write_bytes(ix.handle, positions[first], bytes, err::node_seek, err::node_write)) return rc;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int32_t position = positions[first + k];
+      if (position == ix.header.root)
+        ix.root_dirty = false;
+      else
+        ix.cache.set_dirty(ix.node_number(position), false);
+    }
+    ix.file_length = std::max(ix.file_length, positions[first] + static_cast<std::int64_t>(count) * size);
   }
   return 0;
 }
@@ -212,9 +244,26 @@ std::int16_t flush_records(DataFile& f) {
     f.file_length += static_cast<std::int64_t>(f.appended.size());
     f.appended.clear();
   }
-  for (auto it = f.patches.begin(); it != f.patches.end(); it = f.patches.erase(it))
-    if (std::int16_t rc = write_bytes(f.handle, it->first, it->second, err::record_seek, err::record_head_write))
+  // Patches close together go out in one write of the bytes between them
+  // as they are, patched: many deletes cost few calls.
+  constexpr std::int64_t gap_limit = 4096, write_limit = 1 << 16;
+  std::vector<std::byte> bytes;
+  while (!f.patches.empty()) {
+    auto first = f.patches.begin(), last = std::next(first);
+    std::int64_t end = first->first + static_cast<std::int64_t>(first->second.size());
+    for (; last != f.patches.end() && last->first - end < gap_limit &&
+           last->first + static_cast<std::int64_t>(last->second.size()) - first->first <= write_limit;
+         ++last)
+      end = std::max(end, last->first + static_cast<std::int64_t>(last->second.size()));
+    bytes.resize(static_cast<std::size_t>(end - first->first));
+    if (std::next(first) != last)
+      if (std::int16_t rc = read_bytes(f.handle, first->first, bytes, err::record_head_seek, err::record_read)) return rc;
+    for (auto it = first; it != last; ++it)
+      std::copy(it->second.begin(), it->second.end(), bytes.begin() + (it->first - first->first));
+    if (std::int16_t rc = write_bytes(f.handle, first->first, bytes, err::record_seek, err::record_head_write))
       return rc;
+    f.patches.erase(first, last);
+  }
   return 0;
 }
 

@@ -369,5 +369,62 @@ TEST_F(OperationsTest, OpenSetRecreatesAMissingIndexAndCreateSetCleansUp) {
   EXPECT_EQ(db::db_create_set(dir, "NEW2.DDD", -1, std::span(&open_only, 1)), db::err::bad_part_count);
 }
 
+// At order 2 the left half of a split branch is full again at once, so a
+// run of equal or descending keys splits the whole left edge at every leaf
+// split: a tree as deep as a quarter of its keys, with their square over 16
+// nodes. Every add, walk and find works, and so does opening it again.
+TEST_F(OperationsTest, DeepTreesOfOrderTwoTakeThousandsOfEqualAndDescendingKeys) {
+  const db::KeyDescription by_number = {.types = {db::part_u32}, .offsets = {39}, .count = 1};
+  std::int16_t number = -1;
+  const db::IndexDefinition def = {.handle = &number, .file_name = "D.III", .order = 2, .keep_position = 'y',
+                                   .key = &by_number};
+  // The tree takes half a million nodes: all of them in memory.
+  db::db_set_cache_size(64 << 20);
+  int file = db::db_create_set(dir, "D.DDD", -1, std::span(&def, 1));
+  ASSERT_EQ(file, 0);
+  constexpr std::uint32_t equal = 2000, descending = 1000;
+  auto record = [](std::uint32_t key, std::uint32_t id) {
+    Bytes r(48, std::byte{0});
+    std::memcpy(r.data() + 39, &key, 4);
+    std::memcpy(r.data() + 43, &id, 4);
+    return r;
+  };
+  std::uint32_t id = 0;
+  ASSERT_EQ(db::db_begin(file), 0);
+  for (std::uint32_t k = 0; k < equal; ++k) ASSERT_EQ(db::db_add(file, record(1u << 30, id++)), 0) << "add " << k;
+  for (std::uint32_t k = descending; k > 0; --k) ASSERT_EQ(db::db_add(file, record(k, id++)), 0) << "key " << k;
+  ASSERT_EQ(db::db_commit(file), 0);
+  auto check = [&] {
+    std::string problem;
+    ASSERT_EQ(db::ix_verify(file, number, &problem), 0) << problem;
+    // Forwards: the descending keys in ascending order, then the equal
+    // keys newest first; backwards the same in reverse.
+    std::vector<std::uint32_t> ids;
+    Bytes buffer(48);
+    for (std::int16_t rc = db::rec_first(file, number, buffer); rc == 0; rc = db::rec_next(file, number, buffer))
+      ids.push_back(load<std::uint32_t>(buffer, 43));
+    ASSERT_EQ(ids.size(), equal + descending);
+    for (std::uint32_t k = 0; k < descending; ++k) ASSERT_EQ(ids[k], equal + descending - 1 - k);
+    for (std::uint32_t k = 0; k < equal; ++k) ASSERT_EQ(ids[descending + k], equal - 1 - k);
+    bool deleted;
+    std::size_t back = 0;
+    for (std::int16_t rc = db::ix_last(file, number, buffer, deleted); rc == 0;
+         rc = db::ix_prev(file, number, buffer, deleted), ++back)
+      ASSERT_EQ(load<std::uint32_t>(buffer, 43), ids[ids.size() - 1 - back]);
+    EXPECT_EQ(back, ids.size());
+    const std::uint32_t key = 234;
+    ASSERT_EQ(db::rec_find(file, number, std::as_bytes(std::span(&key, 1)), buffer), 0);
+    EXPECT_EQ(load<std::uint32_t>(buffer, 43), equal + descending - 234);
+  };
+  check();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(db::db_close(file), 0);
+  file = db::db_open_set(dir, "D.DDD", std::span(&def, 1));
+  ASSERT_EQ(file, 0);
+  check();
+  EXPECT_EQ(db::db_check(file), 0);
+  db::db_set_cache_size(0);
+}
+
 }  // namespace
 }  // namespace dbtest
