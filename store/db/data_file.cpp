@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "engine.h"
@@ -258,6 +259,15 @@ void discard_pending(DataFile& f) {
   f.cut_to = -1;
 }
 
+std::int16_t claim_identity(const std::string& path, std::string& identity) {
+  std::error_code error;
+  identity = std::filesystem::weakly_canonical(path, error).string();
+  if (error) identity = path;
+  for (const DataFile& f : engine().files)
+    if (f.state == DataFile::State::open && f.identity == identity) return err::already_open;
+  return 0;
+}
+
 std::int16_t open_data_file(const std::string& path, DataFile& out, std::int64_t& size) {
   out.handle = io().open(path);
   if (out.handle < 0) return err::open_failed;
@@ -290,6 +300,8 @@ std::int16_t db_create(std::string_view path_view, std::int32_t record_length) {
   // A journal left beside a data file that is gone belongs to nothing.
   for (const char* suffix : {format::journal_suffix, format::journal_new_suffix})
     if (detail::io().regular_file(path + suffix)) detail::io().remove(path + suffix);
+  std::string identity;
+  if (std::int16_t rc = detail::claim_identity(path, identity)) return rc;
   int handle = detail::io().create(path);
   if (handle < 0) return err::create_failed;
   const format::DataHeader header{.record_count = 0, .deleted_count = 0, .record_length = record_length,
@@ -306,6 +318,7 @@ std::int16_t db_create(std::string_view path_view, std::int32_t record_length) {
   f.header = header;
   f.handle = handle;
   f.path = path;
+  f.identity = identity;
   f.file_length = format::data_start;
   f.current_position = format::data_start;
   return number;
@@ -316,8 +329,9 @@ std::int16_t db_open(std::string_view path_view) {
   if (!detail::io().exists(path)) return err::file_missing;
   std::int16_t number = detail::take_entry();
   if (number < 0) return number;
-  if (std::int16_t rc = detail::recover_journal(path)) return rc;
   DataFile candidate;
+  if (std::int16_t rc = detail::claim_identity(path, candidate.identity)) return rc;
+  if (std::int16_t rc = detail::recover_journal(path)) return rc;
   std::int64_t size = 0;
   if (std::int16_t rc = detail::open_data_file(path, candidate, size)) return rc;
   std::int16_t rc = detail::header_fits(candidate.header, size) ? 0 : err::header_read;

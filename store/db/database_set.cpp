@@ -122,8 +122,9 @@ std::int16_t db_repair_set(std::string_view directory, std::string_view data_nam
                            [](const auto& f) { return f.state == detail::DataFile::State::free; });
   if (slot == files.end()) return err::no_free_file;
   const int file = static_cast<int>(slot - files.begin());
-  if (std::int16_t rc = detail::recover_journal(data_path)) return rc;
   detail::DataFile candidate;
+  if (std::int16_t rc = detail::claim_identity(data_path, candidate.identity)) return rc;
+  if (std::int16_t rc = detail::recover_journal(data_path)) return rc;
   std::int64_t size = 0;
   if (std::int16_t rc = detail::open_data_file(data_path, candidate, size)) return rc;
   RepairReport found{};

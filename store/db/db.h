@@ -85,6 +85,7 @@ inline constexpr std::int16_t transaction_active = -100; // a transaction is ope
 inline constexpr std::int16_t no_transaction = -101;     // commit/rollback: no transaction is open
 inline constexpr std::int16_t transaction_failed = -102; // a call failed inside the transaction: roll it back
 inline constexpr std::int16_t index_elsewhere = -103;    // begin: an index lies outside the data file's directory
+inline constexpr std::int16_t already_open = -104;       // open, repair: the data file is open already
 inline constexpr std::int16_t create_failed = -1000;     // create: the data file could not be created
 inline constexpr std::int16_t tag_seek = -1001;          // writing the tag: seek failed
 inline constexpr std::int16_t tag_write = -1002;         // writing the tag: write failed

@@ -220,6 +220,7 @@ struct DataFile {
   bool header_dirty = false;               // the header must be written
   int handle = -1;                         // FileIo handle
   std::string path;                        // data file path
+  std::string identity;                    // the path made absolute, to find a second open of the file
   std::array<std::unique_ptr<Index>, max_indexes> indexes;  // open indexes, null where none
   std::int32_t current_position = format::data_start;       // last record added
   std::int64_t file_length = 0;            // bytes written to the file; appended records follow
@@ -299,6 +300,10 @@ void discard_pending(DataFile& f);
 // Opens a data file and reads its tag and header, checking nothing else;
 // `size` receives the file's length.
 std::int16_t open_data_file(const std::string& path, DataFile& out, std::int64_t& size);
+// The path made absolute, without links; err::already_open when an entry
+// holds that file open (a second open would roll back the first one's
+// transaction from its journal).
+std::int16_t claim_identity(const std::string& path, std::string& identity);
 
 // B-tree (btree.cpp).
 void make_key(const Index& ix, std::span<const std::byte> record, std::span<std::byte> key);

@@ -22,6 +22,9 @@ TEST_F(OperationsTest, EngineLifecycleAndEntryLimits) {
   EXPECT_EQ(db::db_create(path("G"), -1), db::err::no_free_file);
   ASSERT_EQ(db::db_close(3), 0);
   EXPECT_EQ(db::db_close(3), db::err::file_not_open);
+  // A file open already is not opened a second time, under no name.
+  EXPECT_EQ(db::db_open(path("F4")), db::err::already_open);
+  EXPECT_EQ(db::db_open(dir + "/./F4"), db::err::already_open);
   EXPECT_EQ(db::db_open(path("F3")), 3);
   for (int bad : {-1, 10}) {
     EXPECT_EQ(db::db_close(bad), db::err::bad_file_number);
