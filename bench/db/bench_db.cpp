@@ -299,7 +299,8 @@ int main(int argc, char** argv) {
               "sides; median of 3 rounds; times in ms\n", count);
   std::printf("%-28s %10s %10s %8s\n", "phase", "kvdb", "sqlite", "ratio");
   auto row = [](const char* phase, double a, double b) {
-    std::printf("%-28s %10.1f %10.1f %8.2f\n", phase, a, b, b > 0 ? a / b : 0.0);
+    const char* format = a < 10 && b < 10 ? "%-28s %10.3f %10.3f %8.2f\n" : "%-28s %10.1f %10.1f %8.2f\n";
+    std::printf(format, phase, a, b, b > 0 ? a / b : 0.0);
   };
   double te = 0, ts = 0;
   for (int p = 0; p < phase_count; ++p) {
