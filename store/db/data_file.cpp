@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "engine.h"
@@ -260,9 +259,7 @@ void discard_pending(DataFile& f) {
 }
 
 std::int16_t claim_identity(const std::string& path, std::string& identity) {
-  std::error_code error;
-  identity = std::filesystem::weakly_canonical(path, error).string();
-  if (error) identity = path;
+  identity = io().canonical(path);
   for (const DataFile& f : engine().files)
     if (f.state == DataFile::State::open && f.identity == identity) return err::already_open;
   return 0;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +44,11 @@ class SystemIo final : public FileIo {
   bool regular_file(const std::string& path) override {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+  std::string canonical(const std::string& path) override {
+    std::error_code error;
+    std::string out = std::filesystem::weakly_canonical(path, error).string();
+    return error ? path : out;
   }
   bool seek(int handle, std::int64_t position) override {
     if (!valid(handle) || position < 0) return false;

@@ -22,6 +22,9 @@ class FileIo {
   virtual bool exists(const std::string& path) = 0;
   // Whether `path` names a regular file itself (a link to one does not count).
   virtual bool regular_file(const std::string& path) = 0;
+  // The path made absolute, without links and dots (as far as it exists),
+  // to tell whether two paths name one file.
+  virtual std::string canonical(const std::string& path) = 0;
   virtual bool seek(int handle, std::int64_t position) = 0;
   // Bytes transferred (fewer than asked at the end of the file), -1 on error.
   virtual std::int64_t read(int handle, std::span<std::byte> bytes) = 0;

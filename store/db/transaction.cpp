@@ -75,12 +75,12 @@ std::int32_t position_of(const Index& ix, std::int32_t number) {
   return ix.base() + number * ix.shape.node_size;
 }
 
-// Positions of the index's dirty nodes, the root among them, highest first.
+// Positions of the index's dirty nodes, the root among them, in file order.
 std::vector<std::int32_t> dirty_positions(const Index& ix) {
   std::vector<std::int32_t> out;
   for (std::int32_t number : ix.cache.dirty_nodes()) out.push_back(position_of(ix, number));
   if (ix.root_dirty) out.push_back(ix.header.root);
-  std::sort(out.rbegin(), out.rend());
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -130,8 +130,7 @@ std::int16_t write_nodes(Index& ix) {
   constexpr std::int64_t run_limit = 1 << 20;
   const std::int64_t size = ix.shape.node_size;
   const std::int64_t end = ix.file_length;
-  std::vector<std::int32_t> positions = dirty_positions(ix);
-  std::reverse(positions.begin(), positions.end());
+  const std::vector<std::int32_t> positions = dirty_positions(ix);
   std::vector<std::pair<std::size_t, std::size_t>> runs;  // first position, count
   for (std::size_t i = 0; i < positions.size(); ++i) {
     if (!runs.empty()) {

@@ -108,8 +108,8 @@ class DbTest : public ::testing::Test {
 };
 
 // Passes every call to the real file system, except that call number
-// `fail_at` (counting from 1, every call but exists, regular_file, size and
-// remove) fails; a failing write first writes half of its bytes, as a full
+// `fail_at` (counting from 1, every call but exists, regular_file,
+// canonical, size and remove) fails; a failing write first writes half of its bytes, as a full
 // disk would. With `fail_after` set, every call from fail_at on fails.
 class FaultyIo final : public db::FileIo {
  public:
@@ -124,6 +124,7 @@ class FaultyIo final : public db::FileIo {
   int open(const std::string& p) override { return hit() ? -1 : real().open(p); }
   bool exists(const std::string& p) override { return real().exists(p); }
   bool regular_file(const std::string& p) override { return real().regular_file(p); }
+  std::string canonical(const std::string& p) override { return real().canonical(p); }
   bool seek(int h, std::int64_t pos) override { return !hit() && real().seek(h, pos); }
   std::int64_t read(int h, std::span<std::byte> b) override { return hit() ? -1 : real().read(h, b); }
   std::int64_t write(int h, std::span<const std::byte> b) override {
