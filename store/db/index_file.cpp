@@ -261,8 +261,13 @@ std::int16_t ix_open(int file, std::string_view path_view, char keep_position) {
     bool in_step = false;
     if (root_valid)
       if (std::int16_t rc = detail::index_in_step(*f, *ix, in_step, nullptr)) return refuse(rc);
-    if (!in_step)
+    if (!in_step) {
       if (std::int16_t rc = detail::build_from_data(*f, *ix)) return refuse(rc);
+    } else if (ix->file_length > ix->tree_length()) {
+      // Nodes past the tree, left by a rebuild that stopped: not the index's.
+      ix->cut = true;
+      if (std::int16_t rc = detail::flush_index(*ix)) return refuse(rc);
+    }
   }
   ix->cursor.current = -1;
   f->indexes[place] = std::move(ix);

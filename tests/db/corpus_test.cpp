@@ -88,6 +88,7 @@ const Damage damages[] = {
     {"child cycle", [](Bytes&, Bytes& i) { put<std::int32_t>(i, root_of(i), root_of(i)); }, opens, ok, ok, ok},
     {"index cut inside a node", [](Bytes&, Bytes& i) { i.resize(i.size() - 100); }, opens, ok, ok, ok},
     {"index of only the header", [](Bytes&, Bytes& i) { i.resize(36); }, opens, ok, ok, ok},
+    {"nodes past the tree", [](Bytes&, Bytes& i) { i.resize(i.size() + 2 * 553, std::byte{7}); }, opens, ok, ok, ok},
     // Inside the tree, past the root: only the full check sees it.
     {"separator changed", [](Bytes&, Bytes& i) { i[root_of(i) + 10] ^= std::byte{1}; }, opens, ok, damaged, ok},
     {"leaf keys swapped", [](Bytes&, Bytes& i) { std::swap_ranges(i.begin() + 36 + 4, i.begin() + 36 + 43, i.begin() + 36 + 51); },
