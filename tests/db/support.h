@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "db.h"
@@ -63,6 +69,51 @@ inline std::vector<Bytes> walk(int file, int index, std::size_t size = 0) {
   for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer))
     out.emplace_back(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size ? size : 256));
   return out;
+}
+
+// Runs `work` in a child process that reports to the parent by writing
+// records of type R to the descriptor it gets; the parent reads them while
+// the child works (so that it never waits on the pipe), hands each to
+// `report`, and kills the child with SIGKILL after `delay`. True when the
+// child was killed, false when it ended by itself.
+template <typename R>
+bool run_and_kill(const std::function<void(int fd)>& work, std::chrono::microseconds delay,
+                  const std::function<void(const R&)>& report) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    close(fds[0]);
+    work(fds[1]);
+    _exit(1);
+  }
+  close(fds[1]);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  std::vector<char> pending;
+  auto drain = [&] {
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(fds[0], chunk, sizeof chunk)) > 0) pending.insert(pending.end(), chunk, chunk + got);
+    std::size_t used = 0;
+    for (; used + sizeof(R) <= pending.size(); used += sizeof(R)) {
+      R r;
+      std::memcpy(&r, pending.data() + used, sizeof r);
+      report(r);
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+  };
+  const auto deadline = std::chrono::steady_clock::now() + delay;
+  while (std::chrono::steady_clock::now() < deadline) {
+    drain();
+    usleep(100);
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  drain();
+  close(fds[0]);
+  return WIFSIGNALED(status);
 }
 
 // Fresh engine and an empty directory for every test.

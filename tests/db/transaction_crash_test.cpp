@@ -10,12 +10,9 @@
 // passes, and no journal stays. KVDB_CRASH_ROUNDS sets the number of kills
 // (the long run: cmake --build build --target db-crash-long).
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support.h"
@@ -130,48 +127,21 @@ TEST_F(TransactionCrashTest, KilledAtRandomMomentsEveryObjectIsWholeAndEveryComm
   std::mt19937 rng(4242);
   int saves = 0, killed_inside = 0;
   for (int round = 0; round < rounds; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      run_child(committed, static_cast<unsigned>(rng()), fds[1]);
-    }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
     std::vector<std::int32_t> under_way(object_count, -1);
-    std::vector<char> pending;
-    auto drain = [&] {
-      char chunk[4096];
-      ssize_t got;
-      while ((got = read(fds[0], chunk, sizeof chunk)) > 0) pending.insert(pending.end(), chunk, chunk + got);
-      std::size_t used = 0;
-      for (; used + sizeof(Report) <= pending.size(); used += sizeof(Report)) {
-        Report r;
-        std::memcpy(&r, pending.data() + used, sizeof r);
-        auto k = static_cast<std::size_t>(r.object);
-        if (r.phase == 0) {
-          under_way[k] = r.version;
-        } else {
-          committed[k] = r.version;
-          under_way[k] = -1;
-          ++saves;
-        }
-      }
-      pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(500 + rng() % 20000);
-    while (std::chrono::steady_clock::now() < deadline) {
-      drain();
-      usleep(100);
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended with " << WEXITSTATUS(status);
-    drain();
-    close(fds[0]);
+    const unsigned seed = static_cast<unsigned>(rng());
+    const bool killed = run_and_kill<Report>(
+        [&](int fd) { run_child(committed, seed, fd); }, std::chrono::microseconds(500 + rng() % 20000),
+        [&](const Report& r) {
+          const auto k = static_cast<std::size_t>(r.object);
+          if (r.phase == 0) {
+            under_way[k] = r.version;
+          } else {
+            committed[k] = r.version;
+            under_way[k] = -1;
+            ++saves;
+          }
+        });
+    ASSERT_TRUE(killed) << "the child ended by itself";
 
     file = open_object_db(index);
     ASSERT_GE(file, 0) << "after round " << round;
