@@ -177,8 +177,10 @@ void db_set_cache_size(std::size_t bytes_per_index);
 // Data file operations. db_open first rolls back a transaction whose journal
 // it finds beside the file (err::journal_damaged, err::journal_foreign when
 // it cannot, with nothing changed); it refuses a header that does not fit the
-// file (err::header_read) and a header that disagrees with the records
-// (err::damaged). db_close rolls back an open transaction. db_add stores the first
+// file (err::header_read) and, when the file is longer than the header's end
+// of data, a header that disagrees with the records (err::damaged); it cuts
+// off the one record an add stopped half way leaves there. db_close rolls
+// back an open transaction. db_add stores the first
 // record_length bytes of `record` for a file of fixed record length. Reads
 // refuse a record longer than the buffer (err::record_too_large). db_delete
 // and db_update act on the record under the index's current key; db_update
