@@ -347,9 +347,13 @@ CheckReport check_database(const DatabasePlace& place)
         return report;
     }
     std::string reopened;
-    if (has_index && (!read_whole_file(copied_index, reopened).empty() || reopened != index_bytes)) {
+    std::string full_check;
+    if (has_index && (!read_whole_file(copied_index, reopened).empty() || reopened != index_bytes ||
+                      db::db_check(file, &full_check) < 0)) {
         report.problems.push_back(place.index_path() +
                                   ": the index does not match the data file (opening the project rebuilds it)");
+        if (!full_check.empty())
+            report.lines.push_back(place.index_path() + ": " + full_check);
         report.index_damaged = true;
     }
     std::string tree_problem;

@@ -175,11 +175,12 @@ constexpr Command commands[] = {
              "string, key, field and item has its owner, every form and menu its\n"
              "window, counts and sequence numbers agree).  Exit 0 when nothing is\n"
              "wrong, 1 when something is.\n"
-             "  --repair  rebuild what can be rebuilt: the index from the data file\n"
-             "            (the record engine does it when it opens the database),\n"
+             "  --repair  rebuild what can be rebuilt: the data file's counts and\n"
+             "            the index from every record that can be read (none is\n"
+             "            dropped but a last one cut short by the end of the file),\n"
              "            and the counts and sequence counters of the objects; then\n"
-             "            check again and say what is left.  Damage to the data file\n"
-             "            itself is not repaired by this version.\n",
+             "            check again and say what is left.  A record whose head is\n"
+             "            not a record's stops the repair, changing nothing.\n",
      .options = check_options,
      .min_args = 1,
      .max_args = 1,
@@ -702,17 +703,28 @@ int run_check(const Invocation& inv)
         return print_report(report);
 
     std::vector<std::string> repaired;
-    if (report.data_damaged) {
-        print_report(report);
-        return fail(place.data_path() +
-                    ": not repaired: the data file itself is damaged, and this version of the "
-                    "record engine cannot rebuild it");
-    }
     int16_t index = -1;
     const std::string index_name = place.name + ".III";
     const db::IndexDefinition definitions[] = {db::object_index_definition(index, index_name)};
-    // Opening the database in place rebuilds an index that is missing or
-    // out of step with its data file.
+    if (report.data_damaged || report.index_damaged) {
+        // The engine rebuilds the counts and the index from every record it
+        // can read, in one transaction; it changes nothing when a record's
+        // head is not a record's, as the bytes after it may be records.
+        db::RepairReport mended;
+        if (const int16_t rc = db::db_repair_set(place.directory, place.name + ".DDD", definitions, &mended);
+            rc < 0) {
+            print_report(report);
+            return fail(place.data_path() + ": not repaired: the data file itself is damaged (" +
+                        engine_error(rc) + ")");
+        }
+        if (report.data_damaged)
+            repaired.push_back("rebuilt the counts of " + place.data_path() + " from its " +
+                               std::to_string(mended.records) + " records");
+        if (mended.bytes_cut > 0)
+            repaired.push_back("dropped the last record of " + place.data_path() + ", cut short by " +
+                               std::to_string(mended.bytes_cut) + " bytes");
+    }
+    index = -1;
     const int16_t file = db::db_open_set(place.directory, place.name + ".DDD", definitions);
     if (file < 0 || index < 0) {
         if (file >= 0)

@@ -240,6 +240,12 @@ std::string open_project(std::string_view argument, const std::string& program_d
     if (std::string error = copy_file(place.data_path(), project.copy.path() + "/" + place.name + ".DDD");
         !error.empty())
         return error;
+    // A journal that a crash left beside the database goes with it, so that
+    // the copy opens as the designer would open the database: rolled back.
+    if (const std::string journal = place.data_path() + ".journal"; is_file(journal))
+        if (std::string error = copy_file(journal, project.copy.path() + "/" + place.name + ".DDD.journal");
+            !error.empty())
+            return error;
     // A missing index is made anew from the data file when the copy opens.
     if (is_file(place.index_path()))
         if (std::string error = copy_file(place.index_path(), project.copy.path() + "/" + place.name + ".III");
@@ -259,6 +265,11 @@ std::string open_project(std::string_view argument, const std::string& program_d
     if (index < 0)
         return named(place.index_path(), "the index") + engine_error(index);
     project.index = index;
+    // Opening checks only the headers and the root; what a command reads
+    // is checked whole first, so that damage is reported, not read as an
+    // end of the records.
+    if (const int16_t rc = db::db_check(file); rc < 0)
+        return named(place.data_path(), "the database") + engine_error(rc);
     return "";
 }
 

@@ -1,11 +1,17 @@
-// Times the record database engine and SQLite on the same work and prints
-// the ratios: add 100,000 records of 256 bytes under the object key (random
+// Times the record database engine and SQLite on the same work, with the
+// same durability, and prints the ratios. Phases, each one transaction on
+// both sides: add 100,000 records of 256 bytes under the object key (random
 // key order), walk them in key order, find 100,000 random keys, delete every
-// second record in key order, then pack (SQLite: VACUUM). SQLite gets one
-// transaction per phase and an index on the key. Usage: bench-db [records].
+// second record in key order, then pack (SQLite: VACUUM). Each phase is the
+// median of three rounds. Then both open a database of 1,000,000 records
+// and find one key (median of five opens). SQLite keeps its default
+// synchronous=FULL with a rollback journal: a commit flushes the journal and
+// the database; the engine's commit flushes its journal, the data file and
+// the index. Usage: bench-db [records [open-records]].
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,46 +57,104 @@ class Stopwatch {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-struct Times {
-  double add, walk, find, remove, pack;
-};
+constexpr int phase_count = 5;
+using Times = std::array<double, phase_count>;  // add, walk, find, delete, pack
+const char* const phase_names[phase_count] = {"add", "walk in key order", "find random keys",
+                                              "delete every second", "pack (sqlite: VACUUM)"};
 
 void fail(const char* what, long rc) {
   std::fprintf(stderr, "bench-db: %s failed (%ld)\n", what, rc);
   std::exit(1);
 }
 
-Times run_engine(const std::string& dir, const std::vector<Item>& items, const std::vector<int>& probes) {
-  if (db::db_init() != 0) fail("db_init", -1);
-  std::int16_t index = -1;
+// ---- the engine -------------------------------------------------------------
+
+void engine_check(const char* what, long rc) {
+  if (rc < 0) fail(what, rc);
+}
+
+class EngineTransaction {
+ public:
+  explicit EngineTransaction(int file) : file_(file) { engine_check("db_begin", db::db_begin(file)); }
+  ~EngineTransaction() { engine_check("db_commit", db::db_commit(file_)); }
+
+ private:
+  int file_;
+};
+
+int engine_add_all(const std::string& dir, const std::vector<Item>& items, std::int16_t& index) {
   const db::IndexDefinition def = db::object_index_definition(index, "BENCH.III");
   const int file = db::db_create_set(dir, "BENCH.DDD", -1, std::span(&def, 1));
-  if (file < 0) fail("db_create_set", file);
+  engine_check("db_create_set", file);
+  EngineTransaction tx(file);
+  for (const auto& item : items) engine_check("db_add", db::db_add(file, item.record));
+  return file;
+}
+
+Times run_engine(const std::string& dir, const std::vector<Item>& items, const std::vector<int>& probes) {
+  engine_check("db_init", db::db_init());
   std::vector<std::byte> buffer(384);
   Times t{};
   Stopwatch clock;
-  for (const auto& item : items)
-    if (std::int16_t rc = db::db_add(file, item.record)) fail("db_add", rc);
-  t.add = clock.lap_ms();
+  std::int16_t index = -1;
+  const int file = engine_add_all(dir, items, index);
+  t[0] = clock.lap_ms();
   long walked = 0;
-  for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer)) ++walked;
-  t.walk = clock.lap_ms();
+  {
+    EngineTransaction tx(file);
+    for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer))
+      ++walked;
+  }
+  t[1] = clock.lap_ms();
   if (walked != static_cast<long>(items.size())) fail("walk", walked);
-  for (int p : probes)
-    if (std::int16_t rc = db::rec_find(file, index, db::key_bytes(items[p].key), buffer)) fail("rec_find", rc);
-  t.find = clock.lap_ms();
-  long n = 0;
-  for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer))
-    if (n++ % 2 == 0)
-      if (std::int16_t d = db::db_delete(file, index)) fail("db_delete", d);
-  t.remove = clock.lap_ms();
-  std::int32_t removed = 0;
-  if (std::int16_t rc = db::db_pack(file, buffer, removed)) fail("db_pack", rc);
-  t.pack = clock.lap_ms();
-  db::db_close(file);
+  {
+    EngineTransaction tx(file);
+    for (int p : probes) engine_check("rec_find", db::rec_find(file, index, db::key_bytes(items[p].key), buffer));
+  }
+  t[2] = clock.lap_ms();
+  {
+    EngineTransaction tx(file);
+    long n = 0;
+    for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer))
+      if (n++ % 2 == 0) engine_check("db_delete", db::db_delete(file, index));
+  }
+  t[3] = clock.lap_ms();
+  {
+    EngineTransaction tx(file);
+    std::int32_t removed = 0;
+    engine_check("db_pack", db::db_pack(file, buffer, removed));
+  }
+  t[4] = clock.lap_ms();
+  engine_check("db_close", db::db_close(file));
   db::db_shutdown();
+  std::filesystem::remove(dir + "/BENCH.DDD");
+  std::filesystem::remove(dir + "/BENCH.III");
   return t;
 }
+
+double engine_open(const std::string& dir, const std::vector<Item>& items, int opens) {
+  engine_check("db_init", db::db_init());
+  std::int16_t index = -1;
+  engine_check("db_close", db::db_close(engine_add_all(dir, items, index)));
+  std::vector<std::byte> buffer(384);
+  std::vector<double> times;
+  const db::IndexDefinition def = db::object_index_definition(index, "BENCH.III");
+  for (int k = 0; k < opens; ++k) {
+    Stopwatch clock;
+    const int file = db::db_open_set(dir, "BENCH.DDD", std::span(&def, 1));
+    engine_check("db_open_set", file);
+    engine_check("rec_find", db::rec_find(file, index, db::key_bytes(items[items.size() / 2].key), buffer));
+    times.push_back(clock.lap_ms());
+    db::db_close(file);
+  }
+  db::db_shutdown();
+  std::filesystem::remove(dir + "/BENCH.DDD");
+  std::filesystem::remove(dir + "/BENCH.III");
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// ---- SQLite -----------------------------------------------------------------
 
 void exec(sqlite3* s, const char* sql) {
   char* message = nullptr;
@@ -106,19 +170,18 @@ void bind_key(sqlite3_stmt* st, const db::ObjectKey& key) {
   sqlite3_bind_int64(st, 3, key.sequence);
 }
 
-Times run_sqlite(const std::string& dir, const std::vector<Item>& items, const std::vector<int>& probes) {
+sqlite3_stmt* prepare(sqlite3* s, const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(s, sql, -1, &st, nullptr) != SQLITE_OK) fail(sql, sqlite3_errcode(s));
+  return st;
+}
+
+sqlite3* sqlite_add_all(const std::string& path, const std::vector<Item>& items) {
   sqlite3* s = nullptr;
-  if (sqlite3_open((dir + "/bench.sqlite").c_str(), &s) != SQLITE_OK) fail("sqlite3_open", -1);
+  if (sqlite3_open(path.c_str(), &s) != SQLITE_OK) fail("sqlite3_open", -1);
   exec(s, "CREATE TABLE objects(type INTEGER, owner BLOB, seq INTEGER, data BLOB)");
   exec(s, "CREATE INDEX objects_key ON objects(type, owner, seq)");
-  sqlite3_stmt *insert, *walk, *find, *remove;
-  sqlite3_prepare_v2(s, "INSERT INTO objects VALUES(?, ?, ?, ?)", -1, &insert, nullptr);
-  sqlite3_prepare_v2(s, "SELECT data FROM objects ORDER BY type, owner, seq", -1, &walk, nullptr);
-  sqlite3_prepare_v2(s, "SELECT data FROM objects WHERE type = ? AND owner = ? AND seq = ?", -1, &find, nullptr);
-  sqlite3_prepare_v2(s, "DELETE FROM objects WHERE type = ? AND owner = ? AND seq = ?", -1, &remove, nullptr);
-  std::vector<std::byte> buffer(384);
-  Times t{};
-  Stopwatch clock;
+  sqlite3_stmt* insert = prepare(s, "INSERT INTO objects VALUES(?, ?, ?, ?)");
   exec(s, "BEGIN");
   for (const auto& item : items) {
     bind_key(insert, item.key);
@@ -127,7 +190,21 @@ Times run_sqlite(const std::string& dir, const std::vector<Item>& items, const s
     sqlite3_reset(insert);
   }
   exec(s, "COMMIT");
-  t.add = clock.lap_ms();
+  sqlite3_finalize(insert);
+  return s;
+}
+
+Times run_sqlite(const std::string& dir, const std::vector<Item>& items, const std::vector<int>& probes) {
+  const std::string path = dir + "/bench.sqlite";
+  std::vector<std::byte> buffer(384);
+  Times t{};
+  Stopwatch clock;
+  sqlite3* s = sqlite_add_all(path, items);
+  t[0] = clock.lap_ms();
+  sqlite3_stmt* walk = prepare(s, "SELECT data FROM objects ORDER BY type, owner, seq");
+  sqlite3_stmt* find = prepare(s, "SELECT data FROM objects WHERE type = ? AND owner = ? AND seq = ?");
+  sqlite3_stmt* remove = prepare(s, "DELETE FROM objects WHERE type = ? AND owner = ? AND seq = ?");
+  clock.lap_ms();
   exec(s, "BEGIN");
   std::vector<db::ObjectKey> order;
   while (sqlite3_step(walk) == SQLITE_ROW) {
@@ -137,7 +214,7 @@ Times run_sqlite(const std::string& dir, const std::vector<Item>& items, const s
     order.push_back(k);
   }
   exec(s, "COMMIT");
-  t.walk = clock.lap_ms();
+  t[1] = clock.lap_ms();
   if (order.size() != items.size()) fail("walk", static_cast<long>(order.size()));
   exec(s, "BEGIN");
   for (int p : probes) {
@@ -147,7 +224,7 @@ Times run_sqlite(const std::string& dir, const std::vector<Item>& items, const s
     sqlite3_reset(find);
   }
   exec(s, "COMMIT");
-  t.find = clock.lap_ms();
+  t[2] = clock.lap_ms();
   exec(s, "BEGIN");
   for (std::size_t n = 0; n < order.size(); n += 2) {
     bind_key(remove, order[n]);
@@ -155,18 +232,51 @@ Times run_sqlite(const std::string& dir, const std::vector<Item>& items, const s
     sqlite3_reset(remove);
   }
   exec(s, "COMMIT");
-  t.remove = clock.lap_ms();
+  t[3] = clock.lap_ms();
   exec(s, "VACUUM");
-  t.pack = clock.lap_ms();
-  for (auto* st : {insert, walk, find, remove}) sqlite3_finalize(st);
+  t[4] = clock.lap_ms();
+  for (auto* st : {walk, find, remove}) sqlite3_finalize(st);
   sqlite3_close(s);
+  std::filesystem::remove(path);
   return t;
+}
+
+double sqlite_open(const std::string& dir, const std::vector<Item>& items, int opens) {
+  const std::string path = dir + "/open.sqlite";
+  sqlite3_close(sqlite_add_all(path, items));
+  std::vector<double> times;
+  for (int k = 0; k < opens; ++k) {
+    Stopwatch clock;
+    sqlite3* s = nullptr;
+    if (sqlite3_open(path.c_str(), &s) != SQLITE_OK) fail("sqlite3_open", -1);
+    sqlite3_stmt* find = prepare(s, "SELECT data FROM objects WHERE type = ? AND owner = ? AND seq = ?");
+    bind_key(find, items[items.size() / 2].key);
+    if (sqlite3_step(find) != SQLITE_ROW) fail("SELECT", sqlite3_errcode(s));
+    sqlite3_finalize(find);
+    times.push_back(clock.lap_ms());
+    sqlite3_close(s);
+  }
+  std::filesystem::remove(path);
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+Times median(std::vector<Times> runs) {
+  Times out{};
+  for (int p = 0; p < phase_count; ++p) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r[p]);
+    std::sort(v.begin(), v.end());
+    out[p] = v[v.size() / 2];
+  }
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
+  const int open_count = argc > 2 ? std::max(100, std::atoi(argv[2])) : 1000000;
   std::string dir = (std::filesystem::temp_directory_path() / "bench-db-XXXXXX").string();
   if (!mkdtemp(dir.data())) fail("mkdtemp", -1);
   const std::vector<Item> items = make_items(count);
@@ -174,21 +284,33 @@ int main(int argc, char** argv) {
   std::vector<int> probes(count);
   for (auto& p : probes) p = static_cast<int>(rng() % count);
 
-  const Times e = run_engine(dir, items, probes);
-  const Times s = run_sqlite(dir, items, probes);
+  std::vector<Times> engine_runs, sqlite_runs;
+  for (int round = 0; round < 3; ++round) {
+    engine_runs.push_back(run_engine(dir, items, probes));
+    sqlite_runs.push_back(run_sqlite(dir, items, probes));
+  }
+  const Times e = median(engine_runs), s = median(sqlite_runs);
+  const std::vector<Item> many = make_items(open_count);
+  const double engine_opened = engine_open(dir, many, 5);
+  const double sqlite_opened = sqlite_open(dir, many, 5);
   std::filesystem::remove_all(dir);
 
-  std::printf("%d records of 256 bytes, object key; times in ms\n", count);
+  std::printf("%d records of 256 bytes, object key; one transaction per phase, flushed at commit on both\n"
+              "sides; median of 3 rounds; times in ms\n", count);
   std::printf("%-28s %10s %10s %8s\n", "phase", "kvdb", "sqlite", "ratio");
   auto row = [](const char* phase, double a, double b) {
-    std::printf("%-28s %10.1f %10.1f %8.2f\n", phase, a, b, b > 0 ? a / b : 0.0);
+    const char* format = a < 10 && b < 10 ? "%-28s %10.3f %10.3f %8.2f\n" : "%-28s %10.1f %10.1f %8.2f\n";
+    std::printf(format, phase, a, b, b > 0 ? a / b : 0.0);
   };
-  row("add", e.add, s.add);
-  row("walk in key order", e.walk, s.walk);
-  row("find random keys", e.find, s.find);
-  row("delete every second", e.remove, s.remove);
-  row("pack (sqlite: VACUUM)", e.pack, s.pack);
-  row("total", e.add + e.walk + e.find + e.remove + e.pack, s.add + s.walk + s.find + s.remove + s.pack);
+  double te = 0, ts = 0;
+  for (int p = 0; p < phase_count; ++p) {
+    row(phase_names[p], e[p], s[p]);
+    te += e[p];
+    ts += s[p];
+  }
+  row("total", te, ts);
+  std::printf("%d records: open and find one key (median of 5)\n", open_count);
+  row("open", engine_opened, sqlite_opened);
   std::printf("ratio = kvdb time / sqlite time (below 1: kvdb faster)\n");
   return 0;
 }

@@ -1,13 +1,16 @@
 // The B-tree of an index: keys built from records, key comparison, node
-// reads and writes, search, insertion with leaf and branch splits, and the
-// cursor moves (first, last, next, prev). All keys live in the leaves; each
-// branch separator is a copy of the greatest entry of its child's subtree.
+// access through the node cache, search, insertion with leaf and branch
+// splits, and the cursor moves (first, last, next, prev). All keys live in
+// the leaves; each branch separator is a copy of the greatest entry of its
+// child's subtree.
 //
-// The root is always held in memory; every other node is read when a search
-// passes it and written as soon as it changes. A cursor keeps the slot taken
-// in every branch on its way down, so climbing back (next, prev, promoting a
+// The root is always held in memory (Index::root); other nodes are read
+// through the index's node cache, and a changed node stays dirty there
+// until transaction.cpp writes it. A cursor keeps the slot taken in every
+// branch on its way down, so climbing back (next, prev, promoting a
 // separator after a split) returns to exactly that slot, however many equal
-// keys the tree holds.
+// keys the tree holds. The path has no fixed depth: at order 2 a run of
+// equal or descending keys makes a tree as deep as a fifth of its keys.
 #include <algorithm>
 #include <cstring>
 
@@ -72,42 +75,100 @@ int compare_keys(const Index& ix, std::span<const std::byte> a, std::span<const 
   return 0;
 }
 
-std::int16_t read_node(const Index& ix, std::int32_t position, std::span<std::byte> node) {
+bool node_valid(const Index& ix, std::span<const std::byte> node, std::int32_t position) {
   const NodeShape& s = ix.shape;
-  std::int64_t offset = static_cast<std::int64_t>(position) - ix.base();
-  if (offset < 0 || offset % s.node_size != 0 || offset / s.node_size > ix.header.node_count)
-    return err::node_read_seek;
-  if (std::int16_t rc = read_bytes(ix.handle, position, node.first(s.node_size), err::node_read_seek, err::node_read))
-    return rc;
-  int n = s.count(node);
-  if (node[s.node_size - 1] == format::leaf_type) return n <= s.max_keys ? 0 : err::node_read;
-  if (node[s.node_size - 1] == format::branch_type) return n >= 1 && n <= s.max_keys - 2 ? 0 : err::node_read;
-  return err::node_read;
-}
-
-std::int16_t write_index_header(Index& ix) {
-  return write_bytes(ix.handle, 4, std::as_bytes(std::span(&ix.header, 1)), err::index_header_seek,
-                     err::index_header_write);
+  const int n = s.count(node);
+  if (node[s.node_size - 1] == format::leaf_type) return n <= s.max_keys;
+  if (node[s.node_size - 1] != format::branch_type || n < 1 || n > s.max_keys - 2) return false;
+  // Every child an allocated node other than this one; the slot after the
+  // last separator may be empty.
+  for (int j = 0; j <= n; ++j) {
+    const std::int32_t child = s.child(node, j);
+    if (j == n && child == -1) break;
+    if (child == position || ix.node_number(child) < 0) return false;
+  }
+  return true;
 }
 
 std::int32_t current_record(const Index& ix) { return ix.shape.child(ix.cursor.node, ix.cursor.current); }
 
 namespace {
 
-std::int16_t write_node(Index& ix, std::int32_t position, std::span<const std::byte> node) {
-  if (std::int16_t rc = write_bytes(ix.handle, position, node, err::node_seek, err::node_write)) return rc;
-  if (position == ix.header.root) std::copy(node.begin(), node.end(), ix.root.begin());
+// Room for one more node in the cache: a clean node is dropped, or, when
+// every cached node is dirty, they are written out first.
+std::int16_t make_room(Index& ix) {
+  if (!ix.cache.full() || ix.cache.drop_clean()) return 0;
+  if (std::int16_t rc = flush_nodes(ix)) return rc;
+  ix.cache.drop_clean();
   return 0;
 }
 
-// A node image: the root from memory, any other from the file.
-std::int16_t load_node(const Index& ix, std::int32_t position, std::vector<std::byte>& into) {
-  into.resize(ix.shape.node_size);
+}  // namespace
+
+std::int16_t get_node(Index& ix, std::int32_t position, std::span<std::byte> into) {
+  const auto size = static_cast<std::size_t>(ix.shape.node_size);
   if (position == ix.header.root) {
     std::copy(ix.root.begin(), ix.root.end(), into.begin());
     return 0;
   }
-  return read_node(ix, position, into);
+  const std::int32_t number = ix.node_number(position);
+  if (number < 0) return err::node_read_seek;
+  if (const std::byte* cached = ix.cache.find(number)) {
+    std::memcpy(into.data(), cached, size);
+    return 0;
+  }
+  if (std::int16_t rc = make_room(ix)) return rc;
+  if (std::int16_t rc = read_bytes(ix.handle, position, into.first(size), err::node_read_seek, err::node_read))
+    return rc;
+  if (!node_valid(ix, into, position)) return err::node_read;
+  ix.cache.insert(number, into.first(size), false);
+  return 0;
+}
+
+std::int16_t put_node(Index& ix, std::int32_t position, std::span<const std::byte> node) {
+  const auto size = static_cast<std::size_t>(ix.shape.node_size);
+  if (position == ix.header.root) {
+    std::copy(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(size), ix.root.begin());
+    ix.root_dirty = true;
+    return 0;
+  }
+  const std::int32_t number = ix.node_number(position);
+  if (number < 0) return err::node_seek;
+  if (std::byte* cached = ix.cache.find(number)) {
+    std::memcpy(cached, node.data(), size);
+    ix.cache.set_dirty(number, true);
+    return 0;
+  }
+  if (std::int16_t rc = make_room(ix)) return rc;
+  ix.cache.insert(number, node.first(size), true);
+  return 0;
+}
+
+void reset_tree(Index& ix) {
+  ix.header.node_count = 0;
+  ix.header.root = ix.base();
+  ix.header_dirty = true;
+  ix.shape.make_empty(ix.root, format::leaf_type);
+  ix.root_dirty = true;
+  ix.cache.clear();
+  ix.cut = true;
+  ix.cursor.current = -1;
+  ix.cursor.path.clear();
+}
+
+namespace {
+
+// A new root: the old one joins the other nodes in the cache (dirty when it
+// changed since it was last written).
+std::int16_t set_root(Index& ix, std::int32_t position, std::span<const std::byte> node) {
+  const std::int32_t old_number = ix.node_number(ix.header.root);
+  if (std::int16_t rc = make_room(ix)) return rc;
+  ix.cache.insert(old_number, ix.root, ix.root_dirty);
+  ix.header.root = position;
+  ix.header_dirty = true;
+  std::copy(node.begin(), node.end(), ix.root.begin());
+  ix.root_dirty = true;
+  return 0;
 }
 
 // The position the next node takes: nodes are only ever appended.
@@ -115,8 +176,15 @@ std::int16_t allocate_node(Index& ix, std::int32_t& position) {
   std::int64_t next = ix.base() + static_cast<std::int64_t>(ix.header.node_count + 1) * ix.shape.node_size;
   if (next > INT32_MAX - ix.shape.node_size) return err::node_seek;
   ix.header.node_count += 1;
+  ix.header_dirty = true;
   position = static_cast<std::int32_t>(next);
   return 0;
+}
+
+// A descent that passes more branches than the tree has nodes goes round a
+// cycle of a damaged file.
+bool path_too_long(const Index& ix, const Cursor& c) {
+  return c.path.size() > static_cast<std::size_t>(std::max(ix.header.node_count, 0));
 }
 
 // Moves slots [from, from + count) one slot to the right.
@@ -131,7 +199,7 @@ void reset_cursor_to_root(Index& ix) {
   c.node = ix.root;
   c.node_position = ix.header.root;
   c.current = -1;
-  c.depth = 0;
+  c.path.clear();
 }
 
 // Puts the separator of a split (left node, its greatest entry) and the new
@@ -144,20 +212,18 @@ std::int16_t promote(Index& ix, std::int32_t left, std::vector<std::byte> separa
   Cursor& c = ix.cursor;
   std::vector<std::byte> parent(s.node_size), sibling(s.node_size);
   for (;;) {
-    if (c.depth == 0) {
+    if (c.path.empty()) {
       std::int32_t root;
       if (std::int16_t rc = allocate_node(ix, root)) return rc;
       s.make_empty(parent, format::branch_type);
       s.put_entry(parent, 0, left, separator, separator_data);
       s.set_child(parent, 1, right);
       s.set_count(parent, 1);
-      if (std::int16_t rc = write_node(ix, root, parent)) return rc;
-      ix.header.root = root;
-      ix.root = parent;
-      return write_index_header(ix);
+      return set_root(ix, root, parent);
     }
-    const PathStep step = c.path[--c.depth];
-    if (std::int16_t rc = load_node(ix, step.node, parent)) return rc;
+    const PathStep step = c.path.back();
+    c.path.pop_back();
+    if (std::int16_t rc = get_node(ix, step.node, parent)) return rc;
     const int n = s.count(parent);
     const int place = step.slot;
     if (place > n) return err::node_read;
@@ -166,7 +232,7 @@ std::int16_t promote(Index& ix, std::int32_t left, std::vector<std::byte> separa
     s.set_child(parent, place + 1, right);
     if (n < m - 2) {
       s.set_count(parent, n + 1);
-      return write_node(ix, step.node, parent);
+      return put_node(ix, step.node, parent);
     }
     // The parent now holds t = M - 1 separators: the left half keeps the
     // first M/2 with their children, the right half takes the rest and the
@@ -181,9 +247,8 @@ std::int16_t promote(Index& ix, std::int32_t left, std::vector<std::byte> separa
     s.set_count(sibling, t - keep);
     std::int32_t sibling_position;
     if (std::int16_t rc = allocate_node(ix, sibling_position)) return rc;
-    if (std::int16_t rc = write_node(ix, sibling_position, sibling)) return rc;
-    if (std::int16_t rc = write_node(ix, step.node, parent)) return rc;
-    if (std::int16_t rc = write_index_header(ix)) return rc;
+    if (std::int16_t rc = put_node(ix, sibling_position, sibling)) return rc;
+    if (std::int16_t rc = put_node(ix, step.node, parent)) return rc;
     left = step.node;
     auto k = s.key(parent, keep - 1);
     separator.assign(k.begin(), k.end());
@@ -194,11 +259,11 @@ std::int16_t promote(Index& ix, std::int32_t left, std::vector<std::byte> separa
 
 // From `position` down to a leaf, through the first (or last) child of each
 // branch; the leaf's first (or last) entry becomes current.
-std::int16_t descend(const Index& ix, Cursor& c, std::int32_t position, bool first) {
+std::int16_t descend(Index& ix, Cursor& c, std::int32_t position, bool first) {
   const NodeShape& s = ix.shape;
   for (;;) {
     if (position == -1) return err::child_missing;
-    if (std::int16_t rc = load_node(ix, position, c.node)) return rc;
+    if (std::int16_t rc = get_node(ix, position, c.node)) return rc;
     c.node_position = position;
     const int n = s.count(c.node);
     if (s.is_leaf(c.node)) {
@@ -206,9 +271,9 @@ std::int16_t descend(const Index& ix, Cursor& c, std::int32_t position, bool fir
       c.current = first ? 0 : n - 1;
       return 0;
     }
-    if (c.depth == max_depth) return err::node_read;
+    if (path_too_long(ix, c)) return err::node_read;
     int slot = first ? 0 : (s.child(c.node, n) != -1 ? n : n - 1);
-    c.path[c.depth++] = {.node = position, .slot = slot};
+    c.path.push_back({.node = position, .slot = slot});
     position = s.child(c.node, slot);
   }
 }
@@ -227,11 +292,11 @@ std::int16_t search(Index& ix, std::span<const std::byte> key, int parts, int la
       c.current = i;
       return 0;
     }
-    if (c.depth == max_depth) return err::node_read;
-    c.path[c.depth++] = {.node = c.node_position, .slot = i};
+    if (path_too_long(ix, c)) return err::node_read;
+    c.path.push_back({.node = c.node_position, .slot = i});
     const std::int32_t child = s.child(c.node, i);
     if (child == -1) return err::node_read_seek;
-    if (std::int16_t rc = read_node(ix, child, c.node)) {
+    if (std::int16_t rc = get_node(ix, child, c.node)) {
       c.current = -1;
       return rc;
     }
@@ -246,7 +311,6 @@ std::int16_t insert_entry(Index& ix, std::span<const std::byte> record, std::int
   const int m = s.max_keys;
   ix.key.resize(s.key_length);
   make_key(ix, record, ix.key);
-  ix.changed = true;
   if (std::int16_t rc = search(ix, ix.key, ix.header.part_count, 0)) return rc;
   Cursor& c = ix.cursor;
   std::vector<std::byte>& leaf = c.node;
@@ -256,7 +320,7 @@ std::int16_t insert_entry(Index& ix, std::span<const std::byte> record, std::int
     shift_slots(s, leaf, i, n - i);
     s.put_entry(leaf, i, position, ix.key, position);
     s.set_count(leaf, n + 1);
-    return write_node(ix, c.node_position, leaf);
+    return put_node(ix, c.node_position, leaf);
   }
   // A full leaf splits: the old node keeps the first s entries, a new node
   // appended to the file takes the rest; the new key joins its side.
@@ -280,9 +344,8 @@ std::int16_t insert_entry(Index& ix, std::span<const std::byte> record, std::int
   }
   std::int32_t right_position;
   if (std::int16_t rc = allocate_node(ix, right_position)) return rc;
-  if (std::int16_t rc = write_node(ix, right_position, right)) return rc;
-  if (std::int16_t rc = write_node(ix, c.node_position, leaf)) return rc;
-  if (std::int16_t rc = write_index_header(ix)) return rc;
+  if (std::int16_t rc = put_node(ix, right_position, right)) return rc;
+  if (std::int16_t rc = put_node(ix, c.node_position, leaf)) return rc;
   const int last = s.count(leaf) - 1;
   auto separator = s.key(leaf, last);
   if (std::int16_t rc = promote(ix, c.node_position, {separator.begin(), separator.end()},
@@ -309,7 +372,7 @@ std::int16_t move_first(Index& ix) {
     return 0;
   }
   std::int32_t child = ix.shape.child(c.node, 0);
-  c.path[c.depth++] = {.node = c.node_position, .slot = 0};
+  c.path.push_back({.node = c.node_position, .slot = 0});
   std::int16_t rc = child == -1 ? err::child_missing : descend(ix, c, child, true);
   if (rc) c.current = -1;
   return rc;
@@ -326,7 +389,7 @@ std::int16_t move_last(Index& ix) {
   }
   int slot = ix.shape.child(c.node, n) != -1 ? n : n - 1;
   std::int32_t child = ix.shape.child(c.node, slot);
-  c.path[c.depth++] = {.node = c.node_position, .slot = slot};
+  c.path.push_back({.node = c.node_position, .slot = slot});
   std::int16_t rc = child == -1 ? err::child_missing : descend(ix, c, child, false);
   if (rc) c.current = -1;
   return rc;
@@ -342,14 +405,15 @@ std::int16_t move_next(Index& ix) {
   // Climb to the first branch with a child after the one we came through;
   // the cursor only moves when the whole step succeeds.
   Cursor t = c;
-  while (t.depth > 0) {
-    const PathStep step = t.path[--t.depth];
-    if (std::int16_t rc = load_node(ix, step.node, t.node)) return rc;
+  while (!t.path.empty()) {
+    const PathStep step = t.path.back();
+    t.path.pop_back();
+    if (std::int16_t rc = get_node(ix, step.node, t.node)) return rc;
     const int next = step.slot + 1;
     if (next > ix.shape.count(t.node)) continue;
     const std::int32_t child = ix.shape.child(t.node, next);
     if (child == -1) continue;
-    t.path[t.depth++] = {.node = step.node, .slot = next};
+    t.path.push_back({.node = step.node, .slot = next});
     if (std::int16_t rc = descend(ix, t, child, true)) return rc;
     c = std::move(t);
     return 0;
@@ -365,15 +429,16 @@ std::int16_t move_prev(Index& ix) {
     return 0;
   }
   Cursor t = c;
-  while (t.depth > 0) {
-    const PathStep step = t.path[--t.depth];
-    if (std::int16_t rc = load_node(ix, step.node, t.node)) return rc;
+  while (!t.path.empty()) {
+    const PathStep step = t.path.back();
+    t.path.pop_back();
+    if (std::int16_t rc = get_node(ix, step.node, t.node)) return rc;
     if (step.slot == 0) continue;
     if (step.slot > ix.shape.count(t.node)) return err::node_read;
     const int prev = step.slot - 1;
     const std::int32_t child = ix.shape.child(t.node, prev);
     if (child == -1) return err::node_read;
-    t.path[t.depth++] = {.node = step.node, .slot = prev};
+    t.path.push_back({.node = step.node, .slot = prev});
     if (std::int16_t rc = descend(ix, t, child, false)) return rc;
     c = std::move(t);
     return 0;

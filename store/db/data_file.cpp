@@ -1,16 +1,20 @@
-// The data file: create, open (with a check of the record chain), close, add,
-// read, delete, update and pack. Records are only ever appended; delete marks
-// the status byte; pack writes a compacted copy with fresh indexes beside the
-// old files and renames it over them. The B-tree itself is btree.cpp.
+// The data file: create, open (with the check that its header fits the
+// file), close, add, read, delete, update and pack. Records are only ever
+// appended; delete marks the status byte; pack moves the live records
+// together in place and cuts the file, inside a transaction of its own when
+// none is open, so that an interrupted pack leaves the old database or the
+// new one. The B-tree itself is btree.cpp; what reaches the file when is
+// transaction.cpp.
 //
-// Pack, step by step (the old files stay untouched until step 4):
-//   1. create "<data>.pack" and, per open index, "<index>.pack" (empty tree)
-//   2. copy every live record to the new data file and insert its keys
-//   3. write the new headers and flush every new file to the disk
-//   4. rename the data file, then each index, over the old ones
-// A crash before step 4 leaves the old database; a crash inside step 4 leaves
-// the new data file with an old index, which ix_open finds out of step with
-// the data and rebuilds. Either way the database read back is whole.
+// Open reads the header and compares its end of data with the file's
+// length, nothing more, unless the two differ. A file longer than its
+// header says is what an add interrupted outside a transaction leaves (its
+// record is written first, the header last): at most one record, whole or
+// cut short, after the end of data. Open then checks the record chain
+// against the header, cuts that record off and has every index checked in
+// full. Anything else after the end of data, or a chain that disagrees with
+// the header's counts, is damage: open fails with err::damaged and writes
+// nothing (check.cpp; db_repair_set mends it).
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -20,10 +24,6 @@
 
 namespace db {
 namespace detail {
-
-std::int16_t write_data_header(int handle, const format::DataHeader& header) {
-  return write_bytes(handle, 4, std::as_bytes(std::span(&header, 1)), err::header_seek, err::header_write);
-}
 
 namespace {
 
@@ -36,15 +36,52 @@ std::int16_t write_tag(int handle) {
   return write_bytes(handle, 0, tag, err::tag_seek, err::tag_write);
 }
 
-bool valid_status(std::byte status) {
-  return status == format::status_live || status == format::status_deleted;
+// Bytes [position, position + out.size()) of the data file as the engine
+// sees them: from the file or from the records added but not yet written,
+// with the pending overwrite of the record at `record` laid over them.
+std::int16_t read_data(const DataFile& f, std::int32_t record, std::int64_t position, std::span<std::byte> out,
+                       std::int16_t seek_error, std::int16_t read_error) {
+  const std::int64_t end = position + static_cast<std::int64_t>(out.size());
+  const std::int64_t in_file = std::clamp<std::int64_t>(f.file_length - position, 0, static_cast<std::int64_t>(out.size()));
+  if (in_file > 0)
+    if (std::int16_t rc = read_bytes(f.handle, position, out.first(static_cast<std::size_t>(in_file)), seek_error,
+                                     read_error))
+      return rc;
+  if (in_file < static_cast<std::int64_t>(out.size())) {
+    const std::int64_t from = position + in_file - f.file_length;
+    if (from + static_cast<std::int64_t>(out.size()) - in_file > static_cast<std::int64_t>(f.appended.size()))
+      return read_error;
+    std::memcpy(out.data() + in_file, f.appended.data() + from, out.size() - static_cast<std::size_t>(in_file));
+  }
+  if (auto it = f.patches.find(record); it != f.patches.end()) {
+    const std::int64_t from = std::max<std::int64_t>(position, record);
+    const std::int64_t to = std::min<std::int64_t>(end, record + static_cast<std::int64_t>(it->second.size()));
+    if (from < to)
+      std::memcpy(out.data() + (from - position), it->second.data() + (from - record), static_cast<std::size_t>(to - from));
+  }
+  return 0;
+}
+
+// Writes `bytes` over the record at `position`: at once outside a
+// transaction, inside one into the records not yet written or a pending
+// overwrite.
+std::int16_t overwrite(DataFile& f, std::int32_t position, std::span<const std::byte> bytes) {
+  if (!in_transaction(f)) return write_bytes(f.handle, position, bytes, err::record_seek, err::record_head_write);
+  if (position >= f.file_length) {
+    std::copy(bytes.begin(), bytes.end(), f.appended.begin() + (position - f.file_length));
+    return 0;
+  }
+  auto& patch = f.patches[position];
+  if (patch.size() < bytes.size()) patch.resize(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), patch.begin());
+  return f.patches.size() >= patch_limit ? flush_records(f) : 0;
 }
 
 // Status and length of the record at `position`, checked against the file.
 std::int16_t read_head(const DataFile& f, std::int32_t position, format::RecordHead& head) {
   if (position < format::data_start || position > f.header.end_of_data - 3) return err::record_head_seek;
-  if (std::int16_t rc = read_bytes(f.handle, position, std::as_writable_bytes(std::span(&head, 1)),
-                                   err::record_head_seek, err::record_head_read))
+  if (std::int16_t rc = read_data(f, position, position, std::as_writable_bytes(std::span(&head, 1)),
+                                  err::record_head_seek, err::record_head_read))
     return rc;
   if (!valid_status(head.status) ||
       static_cast<std::int64_t>(position) + 3 + head.length > f.header.end_of_data)
@@ -62,87 +99,30 @@ std::int16_t current_head(int file, int index, DataFile*& f, std::int32_t& posit
   return read_head(*f, position, head);
 }
 
-// Status, length and bytes of a record, written at `position`.
-std::int16_t write_record(int handle, std::int32_t position, std::byte status,
-                          std::span<const std::byte> record) {
+// Status, length and bytes of a record in one piece.
+std::vector<std::byte> record_image(std::byte status, std::span<const std::byte> record) {
   const format::RecordHead head{.status = status, .length = static_cast<std::uint16_t>(record.size())};
-  if (record.size() <= small_record) {
-    std::array<std::byte, 3 + small_record> whole;
-    std::memcpy(whole.data(), &head, sizeof head);
-    std::copy(record.begin(), record.end(), whole.begin() + 3);
-    return write_bytes(handle, position, std::span(whole.data(), 3 + record.size()), err::record_seek,
-                       err::record_head_write);
-  }
-  if (std::int16_t rc = write_bytes(handle, position, std::as_bytes(std::span(&head, 1)),
-                                    err::record_seek, err::record_head_write))
+  std::vector<std::byte> whole(3 + record.size());
+  std::memcpy(whole.data(), &head, sizeof head);
+  std::copy(record.begin(), record.end(), whole.begin() + 3);
+  return whole;
+}
+
+// A record written straight to the file: with its head in one call when it
+// is small, else its head and then pieces of at most 32500 bytes.
+std::int16_t write_record(int handle, std::int32_t position, std::span<const std::byte> image) {
+  if (image.size() <= 3 + small_record)
+    return write_bytes(handle, position, image, err::record_seek, err::record_head_write);
+  if (std::int16_t rc = write_bytes(handle, position, image.first(3), err::record_seek, err::record_head_write))
     return rc;
-  for (std::size_t done = 0; done < record.size(); done += format::io_piece) {
-    auto piece = record.subspan(done, std::min(format::io_piece, record.size() - done));
-    if (std::int16_t rc = write_bytes(handle, position + 3 + static_cast<std::int64_t>(done), piece,
-                                      err::record_seek, err::record_write))
+  for (std::size_t done = 3; done < image.size(); done += format::io_piece) {
+    auto piece = image.subspan(done, std::min(format::io_piece, image.size() - done));
+    if (std::int16_t rc = write_bytes(handle, position + static_cast<std::int64_t>(done), piece, err::record_seek,
+                                      err::record_write))
       return rc;
   }
   return 0;
 }
-
-// Reads sequentially through a 64 KiB window: scanning a file costs one
-// read per window, not two per record.
-class SequentialReader {
- public:
-  SequentialReader(int handle, std::int64_t end) : handle_(handle), end_(end), window_(1 << 16) {}
-
-  std::int16_t read(std::int64_t position, std::span<std::byte> out) {
-    while (!out.empty()) {
-      if (position < start_ || position >= start_ + length_) {
-        std::int64_t want = std::min<std::int64_t>(static_cast<std::int64_t>(window_.size()), end_ - position);
-        if (want <= 0 || !io().seek(handle_, position)) return err::record_head_seek;
-        std::int64_t got = io().read(handle_, std::span(window_.data(), static_cast<std::size_t>(want)));
-        if (got <= 0) return err::record_read;
-        start_ = position;
-        length_ = got;
-      }
-      std::size_t offset = static_cast<std::size_t>(position - start_);
-      std::size_t take = std::min(out.size(), static_cast<std::size_t>(length_) - offset);
-      std::memcpy(out.data(), window_.data() + offset, take);
-      out = out.subspan(take);
-      position += static_cast<std::int64_t>(take);
-    }
-    return 0;
-  }
-
- private:
-  int handle_;
-  std::int64_t end_;
-  std::vector<std::byte> window_;
-  std::int64_t start_ = 0;
-  std::int64_t length_ = 0;
-};
-
-// Collects appended bytes and writes them in 64 KiB pieces.
-class SequentialWriter {
- public:
-  SequentialWriter(int handle, std::int64_t position) : handle_(handle), position_(position) {
-    pending_.reserve(1 << 16);
-  }
-
-  std::int16_t append(std::span<const std::byte> bytes) {
-    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    return pending_.size() >= (1 << 16) ? flush() : 0;
-  }
-
-  std::int16_t flush() {
-    if (pending_.empty()) return 0;
-    if (std::int16_t rc = write_bytes(handle_, position_, pending_, err::record_seek, err::record_write)) return rc;
-    position_ += static_cast<std::int64_t>(pending_.size());
-    pending_.clear();
-    return 0;
-  }
-
- private:
-  int handle_;
-  std::int64_t position_;
-  std::vector<std::byte> pending_;
-};
 
 int first_free_entry() {
   auto& files = engine().files;
@@ -158,40 +138,69 @@ std::int16_t take_entry() {
   return i < 0 ? err::no_free_file : static_cast<std::int16_t>(i);
 }
 
-// The header must fit the file, and the record chain must end exactly at the
-// end of data. The counts are taken from the chain: a delete interrupted
-// between its status byte and its header leaves the deleted count one short,
-// and a header write that stopped half way can leave the record count ahead
-// of the end of data; both are repaired here.
-std::int16_t check_chain(DataFile& f, std::int64_t file_size) {
-  const auto& h = f.header;
+// The header's numbers must be possible and fit a file of `size` bytes.
+bool header_fits(const format::DataHeader& h, std::int64_t size) {
   bool length_ok = h.record_length == -1 || (h.record_length >= 1 && h.record_length <= format::max_fixed_length);
-  if (!length_ok || h.record_count < 0 || h.deleted_count < 0 || h.deleted_count > h.record_count ||
-      h.end_of_data < format::data_start || h.end_of_data > file_size)
-    return err::header_read;
-  std::int32_t records = 0;
-  std::int32_t deleted = 0;
-  std::int16_t rc = scan_records(f, [&](std::int32_t, bool is_deleted, std::span<const std::byte> bytes) {
-    if (f.header.record_length != -1 && static_cast<std::int32_t>(bytes.size()) != f.header.record_length)
-      return err::record_head_read;
-    ++records;
-    deleted += is_deleted;
-    return std::int16_t{0};
-  });
-  if (rc) return rc;
-  if (records != h.record_count || deleted != h.deleted_count) {
-    f.header.record_count = records;
-    f.header.deleted_count = deleted;
-    return write_data_header(f.handle, f.header);
-  }
-  return 0;
+  return length_ok && h.record_count >= 0 && h.deleted_count >= 0 && h.deleted_count <= h.record_count &&
+         h.end_of_data >= format::data_start && h.end_of_data <= size;
 }
 
-void remove_files(std::span<const std::string> paths) {
-  for (const auto& p : paths) io().remove(p);
+// Compacts the records in place (inside a transaction): the live records
+// from the first deleted one on move down over the deleted ones, every index
+// is rebuilt with the new positions, and the file is cut after the last
+// record. The journal receives the whole tail of the data file and every
+// index before anything is overwritten.
+std::int16_t pack_in_place(DataFile& f, std::span<std::byte> buffer, std::int32_t& removed) {
+  if (std::int16_t rc = flush_records(f)) return rc;
+  std::int32_t first_deleted = f.header.end_of_data;
+  std::int16_t rc = scan_records(f, [&](std::int32_t position, bool deleted, std::span<const std::byte>) {
+    if (!deleted) return std::int16_t{0};
+    first_deleted = position;
+    return std::int16_t{1};
+  });
+  if (rc < 0) return rc;
+  if ((rc = journal_rewrite(f, first_deleted))) return rc;
+  for (auto& ix : f.indexes)
+    if (ix) reset_tree(*ix);
+
+  SequentialWriter out(f.handle, first_deleted);
+  format::DataHeader header{.record_count = 0, .deleted_count = 0, .record_length = f.header.record_length,
+                            .end_of_data = first_deleted};
+  rc = scan_records(f, [&](std::int32_t position, bool deleted, std::span<const std::byte> bytes) {
+    if (deleted) return std::int16_t{0};
+    if (bytes.size() > buffer.size()) return err::record_too_large;
+    auto record = buffer.first(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    std::int32_t target = position;
+    if (position >= first_deleted) {
+      target = header.end_of_data;
+      const format::RecordHead head{.status = format::status_live, .length = static_cast<std::uint16_t>(record.size())};
+      if (std::int16_t r = out.append(std::as_bytes(std::span(&head, 1)))) return r;
+      if (std::int16_t r = out.append(record)) return r;
+      header.end_of_data += static_cast<std::int32_t>(record.size()) + 3;
+    }
+    for (auto& ix : f.indexes)
+      if (ix)
+        if (std::int16_t r = insert_key(*ix, record, target)) return r;
+    header.record_count += 1;
+    return std::int16_t{0};
+  });
+  if (!rc) rc = out.flush();
+  if (rc) return rc;
+  removed = f.header.record_count - header.record_count;
+  f.header = header;
+  f.header_dirty = true;
+  f.current_position = format::data_start;
+  // Cut at once: records added later in the transaction follow the last one.
+  f.cut_to = header.end_of_data;
+  return flush_data_header(f);
 }
 
 }  // namespace
+
+bool valid_status(std::byte status) {
+  return status == format::status_live || status == format::status_deleted;
+}
 
 std::int16_t read_record(DataFile& f, std::int32_t position, std::span<std::byte> buffer,
                          bool& deleted, std::uint16_t* length) {
@@ -200,8 +209,8 @@ std::int16_t read_record(DataFile& f, std::int32_t position, std::span<std::byte
   std::array<std::byte, 3 + small_record> first;
   const auto want = static_cast<std::size_t>(
       std::min<std::int64_t>(first.size(), static_cast<std::int64_t>(f.header.end_of_data) - position));
-  if (std::int16_t rc = read_bytes(f.handle, position, std::span(first.data(), want), err::record_head_seek,
-                                   err::record_head_read))
+  if (std::int16_t rc = read_data(f, position, position, std::span(first.data(), want), err::record_head_seek,
+                                  err::record_head_read))
     return rc;
   format::RecordHead head;
   std::memcpy(&head, first.data(), sizeof head);
@@ -213,8 +222,8 @@ std::int16_t read_record(DataFile& f, std::int32_t position, std::span<std::byte
   std::copy(first.begin() + 3, first.begin() + 3 + static_cast<std::ptrdiff_t>(have), buffer.begin());
   for (std::size_t done = have; done < head.length; done += format::io_piece) {
     auto piece = buffer.subspan(done, std::min<std::size_t>(format::io_piece, head.length - done));
-    if (std::int16_t rc = read_bytes(f.handle, position + 3 + static_cast<std::int64_t>(done), piece,
-                                     err::record_too_large, err::record_read))
+    if (std::int16_t rc = read_data(f, position, position + 3 + static_cast<std::int64_t>(done), piece,
+                                    err::record_too_large, err::record_read))
       return rc;
   }
   deleted = head.status == format::status_deleted;
@@ -242,6 +251,37 @@ std::int16_t scan_records(const DataFile& f, const RecordVisitor& visit) {
   return 0;
 }
 
+void discard_pending(DataFile& f) {
+  f.appended.clear();
+  f.patches.clear();
+  f.header_dirty = false;
+  f.cut_to = -1;
+}
+
+std::int16_t claim_identity(const std::string& path, std::string& identity) {
+  identity = io().canonical(path);
+  for (const DataFile& f : engine().files)
+    if (f.state == DataFile::State::open && f.identity == identity) return err::already_open;
+  return 0;
+}
+
+std::int16_t open_data_file(const std::string& path, DataFile& out, std::int64_t& size) {
+  out.handle = io().open(path);
+  if (out.handle < 0) return err::open_failed;
+  out.state = DataFile::State::open;
+  out.path = path;
+  char tag[3];
+  std::int16_t rc = read_bytes(out.handle, 1, std::as_writable_bytes(std::span(tag)), err::tag_read_seek, err::tag_read);
+  if (!rc && std::memcmp(tag, format::data_tag, 3) != 0) rc = err::bad_tag;
+  if (!rc)
+    rc = read_bytes(out.handle, 4, std::as_writable_bytes(std::span(&out.header, 1)), err::header_read,
+                    err::header_read);
+  size = rc ? -1 : io().size(out.handle);
+  if (!rc && size < 0) rc = err::header_read;
+  if (rc) io().close(out.handle);
+  return rc;
+}
+
 }  // namespace detail
 
 using detail::DataFile;
@@ -254,12 +294,17 @@ std::int16_t db_create(std::string_view path_view, std::int32_t record_length) {
   if (detail::io().exists(path)) return err::file_exists;
   if (record_length != -1 && (record_length < 1 || record_length > format::max_fixed_length))
     return err::bad_record_length;
+  // A journal left beside a data file that is gone belongs to nothing.
+  for (const char* suffix : {format::journal_suffix, format::journal_new_suffix})
+    if (detail::io().regular_file(path + suffix)) detail::io().remove(path + suffix);
+  std::string identity;
+  if (std::int16_t rc = detail::claim_identity(path, identity)) return rc;
   int handle = detail::io().create(path);
   if (handle < 0) return err::create_failed;
   const format::DataHeader header{.record_count = 0, .deleted_count = 0, .record_length = record_length,
                                   .end_of_data = format::data_start};
   std::int16_t rc = detail::write_tag(handle);
-  if (!rc) rc = detail::write_data_header(handle, header);
+  if (!rc) rc = detail::write_bytes(handle, 4, std::as_bytes(std::span(&header, 1)), err::header_seek, err::header_write);
   if (rc) {
     detail::io().close(handle);
     detail::io().remove(path);
@@ -270,6 +315,8 @@ std::int16_t db_create(std::string_view path_view, std::int32_t record_length) {
   f.header = header;
   f.handle = handle;
   f.path = path;
+  f.identity = identity;
+  f.file_length = format::data_start;
   f.current_position = format::data_start;
   return number;
 }
@@ -279,34 +326,35 @@ std::int16_t db_open(std::string_view path_view) {
   if (!detail::io().exists(path)) return err::file_missing;
   std::int16_t number = detail::take_entry();
   if (number < 0) return number;
-  int handle = detail::io().open(path);
-  if (handle < 0) return err::open_failed;
   DataFile candidate;
-  candidate.state = DataFile::State::open;
-  candidate.handle = handle;
-  candidate.path = path;
-  char tag[3];
-  std::int16_t rc = detail::read_bytes(handle, 1, std::as_writable_bytes(std::span(tag)),
-                                       err::tag_read_seek, err::tag_read);
-  if (!rc && std::memcmp(tag, format::data_tag, 3) != 0) rc = err::bad_tag;
-  if (!rc)
-    rc = detail::read_bytes(handle, 4, std::as_writable_bytes(std::span(&candidate.header, 1)),
-                            err::header_read, err::header_read);
-  if (!rc) rc = detail::check_chain(candidate, detail::io().size(handle));
+  if (std::int16_t rc = detail::claim_identity(path, candidate.identity)) return rc;
+  if (std::int16_t rc = detail::recover_journal(path)) return rc;
+  std::int64_t size = 0;
+  if (std::int16_t rc = detail::open_data_file(path, candidate, size)) return rc;
+  std::int16_t rc = detail::header_fits(candidate.header, size) ? 0 : err::header_read;
+  candidate.file_length = candidate.header.end_of_data;
+  if (!rc && size > candidate.header.end_of_data) {
+    rc = detail::check_chain(candidate, nullptr);
+    if (!rc) rc = detail::check_tail(candidate, size);
+    // The record of an interrupted add is not part of the database.
+    if (!rc && !detail::io().truncate(candidate.handle, candidate.header.end_of_data)) rc = err::truncate_failed;
+    candidate.check_indexes = true;
+  }
   if (rc) {
-    detail::io().close(handle);
+    detail::io().close(candidate.handle);
     return rc;
   }
-  // A pack that stopped before its renames left its copy behind.
-  detail::io().remove(path + ".pack");
   detail::engine().files[number] = std::move(candidate);
   return number;
 }
 
 std::int16_t db_close(int file) {
   DataFile* f;
-  if (std::int16_t rc = detail::open_file(file, f)) return rc;
-  std::int16_t result = detail::io().close(f->handle) ? 0 : err::close_failed;
+  if (std::int16_t rc = detail::lookup_file(file, f)) return rc;
+  if (detail::in_transaction(*f))
+    if (std::int16_t rc = detail::rollback_transaction(*f)) return rc;  // the entry is free already
+  std::int16_t result = detail::flush_all(*f);
+  if (!detail::io().close(f->handle) && !result) result = err::close_failed;
   for (auto& ix : f->indexes) {
     if (!ix) continue;
     std::int16_t rc = detail::close_index(*ix);
@@ -320,10 +368,10 @@ std::int16_t db_close(int file) {
 
 std::int16_t db_info(int file, FileInfo& info) {
   DataFile* f;
-  if (std::int16_t rc = detail::open_file(file, f)) return rc;
+  if (std::int16_t rc = detail::lookup_file(file, f)) return rc;
   info = {.record_count = f->header.record_count, .deleted_count = f->header.deleted_count,
           .record_length = f->header.record_length, .end_of_data = f->header.end_of_data,
-          .current_position = f->current_position};
+          .current_position = f->current_position, .in_transaction = detail::in_transaction(*f)};
   return 0;
 }
 
@@ -338,14 +386,32 @@ std::int16_t db_add(int file, std::span<const std::byte> record) {
     return err::bad_write_length;
   const std::int32_t position = f->header.end_of_data;
   if (position > INT32_MAX - 3 - static_cast<std::int32_t>(record.size())) return err::end_seek;
-  if (std::int16_t rc = detail::write_record(f->handle, position, format::status_live, record))
-    return rc == err::record_seek ? err::end_seek : rc;
+  const std::vector<std::byte> image = detail::record_image(format::status_live, record);
+  const bool in_tx = detail::in_transaction(*f);
+  if (!in_tx) {
+    if (std::int16_t rc = detail::write_record(f->handle, position, image))
+      return rc == err::record_seek ? err::end_seek : rc;
+    f->file_length = std::max<std::int64_t>(f->file_length, position + static_cast<std::int64_t>(image.size()));
+  } else {
+    f->appended.insert(f->appended.end(), image.begin(), image.end());
+  }
   f->header.record_count += 1;
-  f->header.end_of_data += static_cast<std::int32_t>(record.size()) + 3;
-  if (std::int16_t rc = detail::write_data_header(f->handle, f->header)) return rc;
+  f->header.end_of_data += static_cast<std::int32_t>(image.size());
+  f->header_dirty = true;
+  std::int16_t result = 0;
   for (auto& ix : f->indexes)
-    if (ix)
-      if (std::int16_t rc = detail::insert_key(*ix, record, position)) return rc;
+    if (ix && !result) result = detail::insert_key(*ix, record, position);
+  if (!in_tx) {
+    // Index nodes before the data file's header: an add stopped between
+    // them leaves a record after the end of data, which open finds.
+    for (auto& ix : f->indexes)
+      if (ix)
+        if (std::int16_t rc = detail::flush_index(*ix); !result) result = rc;
+    if (std::int16_t rc = detail::flush_data_header(*f); !result) result = rc;
+  } else if (!result && f->appended.size() >= detail::append_limit) {
+    result = detail::flush_records(*f);
+  }
+  if (result) return detail::note_failure(*f, result);
   f->current_position = position;
   return 0;
 }
@@ -363,11 +429,10 @@ std::int16_t db_delete(int file, int index) {
   if (std::int16_t rc = detail::current_head(file, index, f, position, head)) return rc;
   if (head.status == format::status_deleted) return err::already_deleted;
   const std::byte mark = format::status_deleted;
-  if (std::int16_t rc = detail::write_bytes(f->handle, position, std::span(&mark, 1), err::record_seek,
-                                            err::record_head_write))
-    return rc;
+  if (std::int16_t rc = detail::overwrite(*f, position, std::span(&mark, 1))) return detail::note_failure(*f, rc);
   f->header.deleted_count += 1;
-  return detail::write_data_header(f->handle, f->header);
+  f->header_dirty = true;
+  return detail::in_transaction(*f) ? 0 : detail::flush_data_header(*f);
 }
 
 std::int16_t db_update(int file, int index, std::span<const std::byte> record,
@@ -396,7 +461,11 @@ std::int16_t db_update(int file, int index, std::span<const std::byte> record,
       key_changed |= old_key != new_key;
     }
   }
-  if (!key_changed) return detail::write_record(f->handle, position, head.status, record);
+  if (!key_changed) {
+    const std::vector<std::byte> image = detail::record_image(head.status, record);
+    if (!detail::in_transaction(*f)) return detail::write_record(f->handle, position, image);
+    return detail::note_failure(*f, detail::overwrite(*f, position, image));
+  }
   if (!relocate) return err::key_changed;
   std::int16_t rc = db_delete(file, index);
   if (rc == err::already_deleted) return err::relocated_deleted;
@@ -409,76 +478,22 @@ std::int16_t db_pack(int file, std::span<std::byte> buffer, std::int32_t& remove
   DataFile* f;
   if (std::int16_t rc = detail::open_file(file, f)) return rc;
   if (f->header.deleted_count == 0) return err::nothing_to_pack;
-
-  // Step 1: the new files, named beside the old ones.
-  std::vector<std::string> temporary{f->path + ".pack"};
-  int handle = detail::io().create(temporary[0]);
-  if (handle < 0) return err::create_failed;
-  std::array<std::unique_ptr<Index>, detail::max_indexes> packed;
-  format::DataHeader header{.record_count = 0, .deleted_count = 0, .record_length = f->header.record_length,
-                            .end_of_data = format::data_start};
-  auto give_up = [&](std::int16_t rc) {
-    detail::io().close(handle);
-    for (auto& ix : packed)
-      if (ix) detail::io().close(ix->handle);
-    detail::remove_files(temporary);
-    return rc;
-  };
-  std::int16_t rc = detail::write_tag(handle);
-  if (!rc) rc = detail::write_data_header(handle, header);
-  for (int i = 0; !rc && i < detail::max_indexes; ++i) {
-    if (!f->indexes[i]) continue;
-    temporary.push_back(f->indexes[i]->path + ".pack");
-    rc = detail::create_index_file(temporary.back(), *f->indexes[i], packed[i]);
+  const bool own = !detail::in_transaction(*f);
+  if (own)
+    if (std::int16_t rc = detail::begin_transaction(*f)) return rc;
+  std::int32_t removed = 0;
+  std::int16_t rc = detail::pack_in_place(*f, buffer, removed);
+  if (!own) {
+    if (rc) return detail::note_failure(*f, rc);
+  } else {
+    if (!rc) rc = detail::commit_transaction(*f);
+    if (rc) {
+      detail::rollback_transaction(*f);
+      return rc;
+    }
   }
-  if (rc) return give_up(rc);
-
-  // Step 2: live records, in file order, with their keys.
-  detail::SequentialWriter out(handle, format::data_start);
-  rc = detail::scan_records(*f, [&](std::int32_t, bool deleted, std::span<const std::byte> bytes) {
-    if (deleted) return std::int16_t{0};
-    if (bytes.size() > buffer.size()) return err::record_too_large;
-    auto record = buffer.first(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), record.begin());
-    const format::RecordHead head{.status = format::status_live, .length = static_cast<std::uint16_t>(record.size())};
-    if (std::int16_t r = out.append(std::as_bytes(std::span(&head, 1)))) return r;
-    if (std::int16_t r = out.append(record)) return r;
-    for (auto& ix : packed)
-      if (ix)
-        if (std::int16_t r = detail::insert_key(*ix, record, header.end_of_data)) return r;
-    header.record_count += 1;
-    header.end_of_data += static_cast<std::int32_t>(record.size()) + 3;
-    return std::int16_t{0};
-  });
-  if (!rc) rc = out.flush();
-  if (rc) return give_up(rc);
-
-  // Step 3: headers, then everything to the disk.
-  if ((rc = detail::write_data_header(handle, header))) return give_up(rc);
-  if (!detail::io().sync(handle)) return give_up(err::replace_failed);
-  for (auto& ix : packed) {
-    if (!ix) continue;
-    if ((rc = detail::write_index_header(*ix))) return give_up(rc);
-    ix->changed = false;
-    if (!detail::io().sync(ix->handle)) return give_up(err::replace_failed);
-  }
-
-  // Step 4: the data file first; from here on the new files are the database.
-  if (!detail::io().rename(temporary[0], f->path)) return give_up(err::replace_failed);
-  detail::io().close(f->handle);
-  removed_count = f->header.deleted_count;
-  f->handle = handle;
-  f->header = header;
-  f->current_position = format::data_start;
-  for (int i = 0; i < detail::max_indexes; ++i) {
-    if (!packed[i]) continue;
-    if (!detail::io().rename(packed[i]->path, f->indexes[i]->path)) rc = err::replace_failed;
-    detail::io().close(f->indexes[i]->handle);
-    packed[i]->path = f->indexes[i]->path;
-    packed[i]->keep_position = f->indexes[i]->keep_position;
-    f->indexes[i] = std::move(packed[i]);
-  }
-  return rc;
+  removed_count = removed;
+  return 0;
 }
 
 }  // namespace db

@@ -8,17 +8,24 @@
 // success and a negative 16-bit error code from db::err on failure; nothing
 // is ever printed. The on-disk formats are documented in format.h.
 //
-// Two deliberate strengths beyond a plain append-and-index engine:
-//  - db_pack writes the packed data file and fresh index files beside the old
-//    ones (name + ".pack"), flushes them and renames them over the old ones,
-//    so an interrupted pack leaves either the old or the new database; a
-//    ".pack" file left behind by one is removed when its file is opened.
-//  - ix_open checks the index against its data file (tree structure, and one
-//    key per record with the right position and bytes) and rebuilds it from
-//    the data file when they are out of step, so that a record whose add
-//    completed is never lost to a crash between the data file and its index.
-//    db_open_set likewise recreates, from its definition, an index file that
-//    is missing or whose header ix_open refuses.
+// Beyond a plain append-and-index engine:
+//  - Transactions: db_begin, db_commit and db_rollback make a run of calls
+//    on a data file and its indexes whole. The original bytes of everything
+//    a transaction overwrites go to a rollback journal beside the data file
+//    ("<data file>.journal", format.h) before the files change; commit
+//    flushes the files and removes the journal; opening a data file with a
+//    journal left beside it rolls that transaction back first. Calls outside
+//    a transaction write their changes before they return, as they always did.
+//  - Every index keeps its nodes in a cache of limited size
+//    (db_set_cache_size); inside a transaction changed nodes and the data
+//    file's header are written once, at commit.
+//  - Opening checks the files cheaply (header counts against the file sizes,
+//    the index root) and in full only when they are out of step. When the
+//    data file's header disagrees with its records, open fails with
+//    err::damaged and writes nothing; db_repair_set mends such a database
+//    from every record it can read. db_check runs the full check on demand.
+//  - db_pack compacts in place inside a transaction (its own one when none
+//    is open), so an interrupted pack leaves the old or the new database.
 #pragma once
 
 #include <array>
@@ -70,7 +77,15 @@ inline constexpr std::int16_t close_failed = -82;        // closing the data fil
 inline constexpr std::int16_t index_close_failed = -83;  // closing the index file failed
 inline constexpr std::int16_t bad_find_parts = -94;      // find-le: part count 0 or above the index's
 inline constexpr std::int16_t bad_last_length = -95;     // find-le: string last part, length 0 or too long
-inline constexpr std::int16_t replace_failed = -96;      // pack: flushing or renaming the packed files failed
+inline constexpr std::int16_t truncate_failed = -96;     // pack, repair, open: cutting a file failed
+inline constexpr std::int16_t damaged = -97;             // the data file's header disagrees with its records
+inline constexpr std::int16_t journal_damaged = -98;     // the journal is cut short or fails a checksum
+inline constexpr std::int16_t journal_foreign = -99;     // the journal is for other files (names, sizes)
+inline constexpr std::int16_t transaction_active = -100; // a transaction is open (begin, index open/create/close, check)
+inline constexpr std::int16_t no_transaction = -101;     // commit/rollback: no transaction is open
+inline constexpr std::int16_t transaction_failed = -102; // a call failed inside the transaction: roll it back
+inline constexpr std::int16_t index_elsewhere = -103;    // begin, pack: an index lies outside the data file's directory
+inline constexpr std::int16_t already_open = -104;       // open, repair: the data file is open already
 inline constexpr std::int16_t create_failed = -1000;     // create: the data file could not be created
 inline constexpr std::int16_t tag_seek = -1001;          // writing the tag: seek failed
 inline constexpr std::int16_t tag_write = -1002;         // writing the tag: write failed
@@ -100,6 +115,12 @@ inline constexpr std::int16_t record_head_seek = -1028;  // reading status and l
 inline constexpr std::int16_t record_head_read = -1029;  // reading status and length failed, or the record chain is broken
 inline constexpr std::int16_t child_missing = -1032;     // first/last: a child position of -1 on the way down
 inline constexpr std::int16_t record_seek = -1035;       // delete/update: seek to the record failed
+inline constexpr std::int16_t journal_create = -1036;    // the journal could not be created or put in place
+inline constexpr std::int16_t journal_write = -1037;     // writing or flushing the journal failed
+inline constexpr std::int16_t journal_read = -1038;      // reading the journal, or the originals it keeps, failed
+inline constexpr std::int16_t sync_failed = -1039;       // commit: flushing the data or an index file failed
+inline constexpr std::int16_t journal_remove = -1040;    // removing the journal (the commit point) failed
+inline constexpr std::int16_t rollback_write = -1041;    // rollback: writing back, cutting or flushing a file failed
 }  // namespace err
 
 // Part types of a key description.
@@ -135,16 +156,31 @@ struct FileInfo {
   std::int32_t record_length = 0;          // fixed record length, or -1 for varying
   std::int32_t end_of_data = 0;            // where the next record will be written
   std::int32_t current_position = 0;       // position of the last record added
+  bool in_transaction = false;             // a transaction is open on the file
 };
 
-// Engine lifecycle. db_shutdown closes every open file and returns the engine
-// to its uninitialised state (program exit; tests that need a fresh engine).
+// What db_repair_set found.
+struct RepairReport {
+  std::int32_t records = 0;                // records read, deleted ones included
+  std::int32_t deleted = 0;                // of them deleted
+  std::int64_t bytes_cut = 0;              // bytes of a last record cut short, dropped
+};
+
+// Engine lifecycle. db_shutdown closes every open file (rolling back open
+// transactions) and returns the engine to its uninitialised state (program
+// exit; tests that need a fresh engine). db_set_cache_size sets the node
+// cache limit of indexes opened or created from then on (0: the default).
 std::int16_t db_init();
 void db_shutdown();
+void db_set_cache_size(std::size_t bytes_per_index);
 
-// Data file operations. db_open checks the record chain against the header
-// (err::header_read, err::record_head_read when it does not fit) and takes
-// the record and deleted counts from the chain. db_add stores the first
+// Data file operations. db_open first rolls back a transaction whose journal
+// it finds beside the file (err::journal_damaged, err::journal_foreign when
+// it cannot, with nothing changed); it refuses a header that does not fit the
+// file (err::header_read) and, when the file is longer than the header's end
+// of data, a header that disagrees with the records (err::damaged); it cuts
+// off the one record an add stopped half way leaves there. db_close rolls
+// back an open transaction. db_add stores the first
 // record_length bytes of `record` for a file of fixed record length. Reads
 // refuse a record longer than the buffer (err::record_too_large). db_delete
 // and db_update act on the record under the index's current key; db_update
@@ -159,6 +195,50 @@ std::int16_t db_update(int file, int index, std::span<const std::byte> record,
                        std::span<std::byte> old_buffer, bool relocate);
 std::int16_t db_pack(int file, std::span<std::byte> buffer, std::int32_t& removed_count);
 std::int16_t db_info(int file, FileInfo& info);
+
+// Transactions over a data file and all its indexes. Between db_begin and
+// db_commit every call works as usual, but the files change only at commit
+// (or earlier, journaled, when a transaction outgrows its memory limits);
+// db_rollback, and db_close, undo every change. When a call fails half way
+// the transaction answers err::transaction_failed to everything but
+// db_rollback and db_close; a failed db_commit leaves it for db_rollback.
+// A db_rollback that cannot write the files back closes the file: opening it
+// again finishes the rollback from the journal. Indexes cannot be created,
+// opened or closed inside a transaction.
+std::int16_t db_begin(int file);
+std::int16_t db_commit(int file);
+std::int16_t db_rollback(int file);
+
+// Runs one transaction on `file`: rolled back when it goes out of scope
+// without a successful commit.
+class Transaction {
+ public:
+  explicit Transaction(int file) : file_(file), begun_(db_begin(file)) {}
+  ~Transaction() {
+    if (begun_ == 0 && !committed_) db_rollback(file_);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  // 0 when db_begin worked, else its error.
+  std::int16_t begun() const { return begun_; }
+  std::int16_t commit() {
+    if (begun_) return begun_;
+    std::int16_t rc = db_commit(file_);
+    committed_ = rc == 0;
+    return rc;
+  }
+
+ private:
+  int file_;
+  std::int16_t begun_;
+  bool committed_ = false;
+};
+
+// The full check of an open data file and its indexes: the record chain
+// against the header, the file's length, every index's tree and its entries
+// against the records. 0, or err::damaged with a description in `problem`
+// (or the error reading a file).
+std::int16_t db_check(int file, std::string* problem = nullptr);
 
 // Index operations. Keys are packed keys of the index's key length; every
 // positioning call reads the record of the new current key into `buffer`.
@@ -184,8 +264,9 @@ std::int16_t ix_prev(int file, int index, std::span<std::byte> buffer, bool& del
 // newest (highest position) first, separators equal to their subtree's
 // greatest entry, equal leaf depths, key counts within bounds, empty slots
 // cleared, right children only on the right edge, every allocated node
-// reachable exactly once, the root buffer equal to the root on disk. Returns 0
-// or err::node_read with a description in `problem`.
+// reachable exactly once, and outside a transaction every node held in
+// memory equal to its bytes in the file. Returns 0 or err::node_read with a
+// description in `problem`.
 std::int16_t ix_verify(int file, int index, std::string* problem = nullptr);
 
 // Record-level navigation: like the ix_ calls, but deleted records are skipped.
@@ -200,12 +281,19 @@ std::int16_t rec_find_ge(int file, int index, std::span<const std::byte> key, st
 // number, or the error of opening that index, into the handle; a missing
 // index file, or one that ix_open refuses for its tag, header or key part
 // descriptions, is recreated from its definition and filled from the data
-// file. db_create_set
-// returns the first error and then leaves nothing open.
+// file. A damaged database (err::damaged) stays closed. db_create_set
+// returns the first error and then leaves nothing open and no file it made.
+// db_repair_set mends a database that is not open: counts and end of data
+// from every record it can read (a last record cut short by the end of the
+// file is dropped; a head that is not a record's stops it with
+// err::record_head_read, changing nothing), every index rebuilt or, when
+// missing or unusable, made anew; all in one transaction.
 std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
                          std::span<const IndexDefinition> definitions);
 std::int16_t db_create_set(std::string_view directory, std::string_view data_name,
                            std::int32_t record_length, std::span<const IndexDefinition> definitions);
+std::int16_t db_repair_set(std::string_view directory, std::string_view data_name,
+                           std::span<const IndexDefinition> definitions, RepairReport* report = nullptr);
 
 // The object database of a project: one index over the 39-byte record key
 // that starts every record (record type, owner name, sequence number).

@@ -3,7 +3,9 @@
 #include "file_io.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +16,23 @@
 namespace db {
 namespace {
 
+// Flushes the directory that holds `path`, so that a name made or changed
+// in it survives a power cut.
+bool sync_directory_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  if (dir.empty()) dir.assign(1, '/');
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 class SystemIo final : public FileIo {
  public:
   int create(const std::string& path) override {
-    return track(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    return track(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   }
   int open(const std::string& path) override {
     return track(::open(path.c_str(), O_RDWR | O_CLOEXEC));
@@ -25,6 +40,15 @@ class SystemIo final : public FileIo {
   bool exists(const std::string& path) override {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+  }
+  bool regular_file(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+  std::string canonical(const std::string& path) override {
+    std::error_code error;
+    std::string out = std::filesystem::weakly_canonical(path, error).string();
+    return error ? path : out;
   }
   bool seek(int handle, std::int64_t position) override {
     if (!valid(handle) || position < 0) return false;
@@ -61,6 +85,13 @@ class SystemIo final : public FileIo {
     if (!valid(handle) || ::fstat(handle, &st) != 0) return -1;
     return st.st_size;
   }
+  bool truncate(int handle, std::int64_t length) override {
+    if (!valid(handle) || length < 0) return false;
+    int rc;
+    do rc = ::ftruncate(handle, length);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
   bool sync(int handle) override { return valid(handle) && ::fsync(handle) == 0; }
   bool close(int handle) override {
     if (!valid(handle)) return false;
@@ -69,16 +100,14 @@ class SystemIo final : public FileIo {
   }
   bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
   bool rename(const std::string& from, const std::string& to) override {
-    if (::rename(from.c_str(), to.c_str()) != 0) return false;
-    // The rename is only durable once the directory holding it is flushed.
-    const std::size_t slash = to.find_last_of('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : to.substr(0, slash);
-    if (dir.empty()) dir.assign(1, '/');
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+      // File systems without the no-replace rename: a hard link never
+      // replaces either.
+      if (errno != EINVAL && errno != ENOSYS) return false;
+      if (::link(from.c_str(), to.c_str()) != 0) return false;
+      ::unlink(from.c_str());
+    }
+    return sync_directory_of(to);
   }
 
  private:

@@ -1,6 +1,6 @@
 // The engine's only way to the file system. Every create, open, seek, read,
-// write, flush, close, rename and delete goes through FileIo so that tests can
-// replace it and make a chosen call fail or come short.
+// write, truncate, flush, close, rename and delete goes through FileIo so
+// that tests can replace it and make a chosen call fail or come short.
 #pragma once
 
 #include <cstddef>
@@ -13,21 +13,31 @@ namespace db {
 class FileIo {
  public:
   virtual ~FileIo() = default;
-  // Create (or truncate) a file for reading and writing; a handle >= 0 or -1.
+  // Create a new file for reading and writing; a handle >= 0 or -1. Never
+  // truncates and never follows a link: anything already at `path`, a link
+  // included, makes it fail.
   virtual int create(const std::string& path) = 0;
   // Open an existing file for reading and writing; a handle >= 0 or -1.
   virtual int open(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
+  // Whether `path` names a regular file itself (a link to one does not count).
+  virtual bool regular_file(const std::string& path) = 0;
+  // The path made absolute, without links and dots (as far as it exists),
+  // to tell whether two paths name one file.
+  virtual std::string canonical(const std::string& path) = 0;
   virtual bool seek(int handle, std::int64_t position) = 0;
   // Bytes transferred (fewer than asked at the end of the file), -1 on error.
   virtual std::int64_t read(int handle, std::span<std::byte> bytes) = 0;
   virtual std::int64_t write(int handle, std::span<const std::byte> bytes) = 0;
   virtual std::int64_t size(int handle) = 0;
+  // Cut (or extend with zeros) the file to `length` bytes.
+  virtual bool truncate(int handle, std::int64_t length) = 0;
   // Flush the file's contents to the disk.
   virtual bool sync(int handle) = 0;
   virtual bool close(int handle) = 0;
   virtual bool remove(const std::string& path) = 0;
-  // Replace `to` by `from` in one step, then flush the directory entry.
+  // Give the file `from` the name `to`, which must not exist yet, then flush
+  // the directory entry.
   virtual bool rename(const std::string& from, const std::string& to) = 0;
 };
 

@@ -41,6 +41,35 @@
 // slot n holds only a child position: the right child (keys greater than
 // every separator) on the right edge of the tree, -1 elsewhere. A leaf holds
 // at most M keys, a branch at most M - 2 (it splits on reaching M - 1).
+//
+// Rollback journal ("<data file>.journal", beside the data file; exists only
+// while a transaction has changed the files, see transaction.cpp). It holds
+// the original bytes of every range of the data file or an index file that
+// the transaction overwrites or cuts off, and every file's original length.
+//   0      4     0x10
+//   1      3     "ESJ"
+//   4      2     F, the number of files: the data file, then its indexes (1..6)
+//   6      2     H, the header length, its checksum included
+//   8      ...   F times: original length (64-bit), name length n (16-bit),
+//                the file name (n bytes, no directory: the files lie beside
+//                the data file)
+//   H - 4  4     CRC-32 of header bytes 0 .. H - 5
+// Two seal slots at H and H + 20, written in turn (sequence 1 in the first,
+// 2 in the second, 3 in the first...), so that a rewrite torn half way
+// leaves the previous seal whole; the valid slot with the higher sequence
+// counts:
+//   0      4     sequence number (32-bit; 0 = never written)
+//   4      8     sealed length: bytes from offset 0 that rollback applies (64-bit)
+//   12     4     entries within the sealed length (32-bit)
+//   16     4     CRC-32 of slot bytes 0 .. 15
+// Entries from offset H + 40, back to back:
+//   0      1     file: 0 the data file, 1 .. F - 1 the indexes in header order
+//   1      8     offset of the range in that file (64-bit)
+//   9      4     length L of the range (32-bit, at least 1)
+//   13     L     the range's original bytes
+//   13 + L 4     CRC-32 of entry bytes 0 .. 12 + L
+// Bytes after the sealed length are entries whose ranges were never
+// overwritten: rollback ignores them.
 #pragma once
 
 #include <bit>
@@ -70,6 +99,10 @@ inline constexpr std::byte status_live{' '};
 inline constexpr std::byte status_deleted{'d'};
 inline constexpr std::byte leaf_type{'l'};
 inline constexpr std::byte branch_type{'b'};
+inline constexpr char journal_tag[4] = "ESJ";
+inline constexpr const char* journal_suffix = ".journal";      // the journal beside the data file
+inline constexpr const char* journal_new_suffix = ".journal.new";  // written there, then renamed
+inline constexpr int max_journal_files = 6;          // the data file and five indexes
 
 #pragma pack(push, 1)
 // Data file header, offset 4.
@@ -99,7 +132,35 @@ struct PartDescription {
   std::uint16_t length;        // bytes of the part in the key
   std::uint16_t offset;        // offset of the part in the record
 };
+// Journal header, offset 0; then the file descriptions and the checksum.
+struct JournalHeader {
+  char tag[4];                 // 0x10 "ESJ"
+  std::uint16_t file_count;    // F
+  std::uint16_t header_length; // H
+};
+// One seal slot, at H or H + 20.
+struct JournalSeal {
+  std::uint32_t sequence;      // 0 = never written
+  std::int64_t sealed_length;  // bytes that rollback applies
+  std::uint32_t entry_count;   // entries within them
+  std::uint32_t crc;           // CRC-32 of the 16 bytes before
+};
+// One file of the journal header; the name follows.
+struct JournalFile {
+  std::int64_t original_length;  // the file's length when the transaction began
+  std::uint16_t name_length;     // bytes of the name that follows
+};
+// Head of one journal entry; the original bytes and the checksum follow.
+struct JournalEntry {
+  std::uint8_t file;           // 0 the data file, 1.. the indexes
+  std::int64_t offset;         // where the range lies in that file
+  std::uint32_t length;        // L
+};
 #pragma pack(pop)
+static_assert(sizeof(JournalHeader) == 8);
+static_assert(sizeof(JournalSeal) == 20);
+static_assert(sizeof(JournalFile) == 10);
+static_assert(sizeof(JournalEntry) == 13);
 static_assert(sizeof(DataHeader) == 16);
 static_assert(sizeof(RecordHead) == 3);
 static_assert(sizeof(IndexHeader) == 16);

@@ -1,11 +1,14 @@
 // Corrupted files. A table of damages to a valid object database, each
-// with what opening it must give: an error code for a damaged data file; for
-// a damaged index header, ix_open's error code, and for a damaged tree an
-// index that ix_open rebuilds from the data file. Whenever the data file
-// opens, db_open_set gives back an index (recreated from its definition when
-// ix_open refused it) that walks exactly the original records. Then every stored input of the
-// fuzz corpus (tests/db/corpus) is exercised. Setting KVDB_WRITE_CORPUS to a
-// directory writes the table's damaged files there as fuzz inputs.
+// with what opening it must give: an error code for a data file that cannot
+// be one or whose header disagrees with its records (nothing written); for a
+// damaged index header, ix_open's error code (db_open_set recreates the
+// index); for a tree whose sizes or root are out of step, an index rebuilt
+// at open. A damage inside the tree that the cheap checks at open cannot
+// see is reported by the full check (db_check). Then the repair: every
+// damaged database that it takes gives back the very files the adds wrote.
+// Last, every stored input of the fuzz corpus (tests/db/corpus) is
+// exercised. Setting KVDB_WRITE_CORPUS to a directory writes the table's
+// damaged files there as fuzz inputs.
 #include <filesystem>
 #include <functional>
 
@@ -20,63 +23,79 @@ void put(Bytes& bytes, std::size_t offset, T value) {
   if (offset + sizeof value <= bytes.size()) std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
-constexpr std::int16_t opens = 1;  // the data file opens; see `index_result`
+constexpr std::int16_t opens = 1;  // db_open_set opens it
 
 struct Damage {
   const char* name;
   std::function<void(Bytes& data, Bytes& index)> apply;
   std::int16_t open_result;   // db_open_set: an error code, or `opens`
-  std::int16_t index_result;  // when it opens: ix_open's error, or 0 for an index it rebuilds
+  std::int16_t index_result;  // when it opens: ix_open's error, 0 when it opens the index
+  std::int16_t check_result;  // when it opens: db_check's answer afterwards
+  std::int16_t repair_result; // db_repair_set's answer on the damaged files
 };
 
 std::int32_t root_of(const Bytes& index) { return load<std::int32_t>(index, 12); }
 
+using namespace db::err;
+constexpr std::int16_t ok = 0;
+
 const Damage damages[] = {
-    {"data tag", [](Bytes& d, Bytes&) { d[1] = std::byte{'X'}; }, db::err::bad_tag, 0},
-    {"empty data file", [](Bytes& d, Bytes&) { d.clear(); }, db::err::tag_read, 0},
-    {"data header cut", [](Bytes& d, Bytes&) { d.resize(10); }, db::err::header_read, 0},
-    {"data cut inside a record", [](Bytes& d, Bytes&) { d.resize(120); }, db::err::header_read, 0},
+    // The data file.
+    {"data tag", [](Bytes& d, Bytes&) { d[1] = std::byte{'X'}; }, bad_tag, ok, ok, bad_tag},
+    {"empty data file", [](Bytes& d, Bytes&) { d.clear(); }, tag_read, ok, ok, tag_read},
+    {"data header cut", [](Bytes& d, Bytes&) { d.resize(10); }, header_read, ok, ok, header_read},
+    {"data cut inside a record", [](Bytes& d, Bytes&) { d.resize(120); }, header_read, ok, ok, record_head_read},
     {"end of data beyond the file", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 16, static_cast<std::int32_t>(d.size()) + 900); },
-     db::err::header_read, 0},
-    {"end of data before the records", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 16, 5); }, db::err::header_read, 0},
-    {"record length 0 in the header", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 12, 0); }, db::err::header_read, 0},
-    {"deleted count above record count", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 8, 1000); }, db::err::header_read, 0},
-    {"negative record count", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 4, -3); }, db::err::header_read, 0},
-    {"bad status byte", [](Bytes& d, Bytes&) { d[20] = std::byte{'x'}; }, db::err::record_head_read, 0},
-    {"record length past the end", [](Bytes& d, Bytes&) { put<std::uint16_t>(d, 21, 0xFFFF); }, db::err::record_head_read, 0},
-    {"record of length 0", [](Bytes& d, Bytes&) { put<std::uint16_t>(d, 21, 0); }, db::err::record_head_read, 0},
-    {"record count one short", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 4, load<std::int32_t>(d, 4) - 1); }, opens, 0},
-    {"index tag", [](Bytes&, Bytes& i) { i[2] = std::byte{'X'}; }, opens, db::err::bad_tag},
-    {"empty index file", [](Bytes&, Bytes& i) { i.resize(1); }, opens, db::err::bad_tag},
-    {"index header cut", [](Bytes&, Bytes& i) { i.resize(10); }, opens, db::err::index_header_read},
-    {"no key parts", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 16, 0); }, opens, db::err::index_header_read},
-    {"eleven key parts", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 16, 11); }, opens, db::err::index_header_read},
-    {"string part of 82", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 26, 82); }, opens, db::err::part_read},
-    {"string part of 0", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 26, 0); }, opens, db::err::part_read},
-    {"unknown part type", [](Bytes&, Bytes& i) { i[25] = std::byte{'z'}; }, opens, db::err::part_read},
-    {"numeric part of wrong length", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 21, 3); }, opens, db::err::part_read},
-    {"part offset above 65500", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 33, 65501); }, opens, db::err::part_read},
-    {"key length disagrees", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 18, 44); }, opens, db::err::index_header_read},
-    {"node size disagrees", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 10, 552); }, opens, db::err::index_header_read},
-    {"odd key maximum", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 8, 11); }, opens, db::err::index_header_read},
-    {"node count beyond the file", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 4, 0x7FFFFFFF); }, opens, 0},
-    {"negative node count", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 4, -2); }, opens, 0},
-    {"node count one short", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 4, load<std::int32_t>(i, 4) - 1); }, opens, 0},
-    {"root beyond the file", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 12, 36 + 553 * 500); }, opens, 0},
-    {"root between nodes", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 12, root_of(i) + 1); }, opens, 0},
-    {"root moved to a leaf", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 12, 36); }, opens, 0},
-    {"key count above M", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, root_of(i) + 550, 11); }, opens, 0},
-    {"branch without keys", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, root_of(i) + 550, 0); }, opens, 0},
-    {"unknown node type", [](Bytes&, Bytes& i) { i[root_of(i) + 552] = std::byte{'q'}; }, opens, 0},
-    {"missing child", [](Bytes&, Bytes& i) { put<std::int32_t>(i, root_of(i), -1); }, opens, 0},
-    {"child cycle", [](Bytes&, Bytes& i) { put<std::int32_t>(i, root_of(i), root_of(i)); }, opens, 0},
-    {"separator changed", [](Bytes&, Bytes& i) { i[root_of(i) + 10] ^= std::byte{1}; }, opens, 0},
+     header_read, ok, ok, ok},
+    {"end of data before the records", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 16, 5); }, header_read, ok, ok, ok},
+    {"end of data set back", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 16, 20 + 131); }, damaged, ok, ok, ok},
+    {"record length 0 in the header", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 12, 0); }, header_read, ok, ok, ok},
+    {"deleted count above record count", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 8, 1000); }, header_read, ok, ok, ok},
+    {"negative record count", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 4, -3); }, header_read, ok, ok, ok},
+    {"bad status byte", [](Bytes& d, Bytes&) { d[20] = std::byte{'x'}; }, opens, ok, record_head_read, record_head_read},
+    {"record length past the end", [](Bytes& d, Bytes&) { put<std::uint16_t>(d, 21, 0xFFFF); }, opens, ok,
+     record_head_read, record_head_read},
+    {"record of length 0", [](Bytes& d, Bytes&) { put<std::uint16_t>(d, 21, 0); }, opens, ok, record_head_read,
+     record_head_read},
+    {"record count one short", [](Bytes& d, Bytes&) { put<std::int32_t>(d, 4, load<std::int32_t>(d, 4) - 1); }, opens,
+     ok, damaged, ok},
+    // The index header: ix_open refuses it, db_open_set makes the index anew.
+    {"index tag", [](Bytes&, Bytes& i) { i[2] = std::byte{'X'}; }, opens, bad_tag, ok, ok},
+    {"empty index file", [](Bytes&, Bytes& i) { i.resize(1); }, opens, bad_tag, ok, ok},
+    {"index header cut", [](Bytes&, Bytes& i) { i.resize(10); }, opens, index_header_read, ok, ok},
+    {"no key parts", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 16, 0); }, opens, index_header_read, ok, ok},
+    {"eleven key parts", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 16, 11); }, opens, index_header_read, ok, ok},
+    {"string part of 82", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 26, 82); }, opens, part_read, ok, ok},
+    {"string part of 0", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 26, 0); }, opens, part_read, ok, ok},
+    {"unknown part type", [](Bytes&, Bytes& i) { i[25] = std::byte{'z'}; }, opens, part_read, ok, ok},
+    {"numeric part of wrong length", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 21, 3); }, opens, part_read, ok, ok},
+    {"part offset above 65500", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 33, 65501); }, opens, part_read, ok, ok},
+    {"key length disagrees", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 18, 44); }, opens, index_header_read, ok, ok},
+    {"node size disagrees", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 10, 552); }, opens, index_header_read, ok, ok},
+    {"odd key maximum", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, 8, 11); }, opens, index_header_read, ok, ok},
+    // Sizes and the root: out of step at open, the index is rebuilt.
+    {"node count beyond the file", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 4, 0x7FFFFFFF); }, opens, ok, ok, ok},
+    {"negative node count", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 4, -2); }, opens, ok, ok, ok},
+    {"node count one short", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 4, load<std::int32_t>(i, 4) - 1); }, opens, ok,
+     ok, ok},
+    {"root beyond the file", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 12, 36 + 553 * 500); }, opens, ok, ok, ok},
+    {"root between nodes", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 12, root_of(i) + 1); }, opens, ok, ok, ok},
+    {"root moved to a leaf", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 12, 36); }, opens, ok, ok, ok},
+    {"key count above M", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, root_of(i) + 550, 11); }, opens, ok, ok, ok},
+    {"branch without keys", [](Bytes&, Bytes& i) { put<std::uint16_t>(i, root_of(i) + 550, 0); }, opens, ok, ok, ok},
+    {"unknown node type", [](Bytes&, Bytes& i) { i[root_of(i) + 552] = std::byte{'q'}; }, opens, ok, ok, ok},
+    {"missing child", [](Bytes&, Bytes& i) { put<std::int32_t>(i, root_of(i), -1); }, opens, ok, ok, ok},
+    {"child cycle", [](Bytes&, Bytes& i) { put<std::int32_t>(i, root_of(i), root_of(i)); }, opens, ok, ok, ok},
+    {"index cut inside a node", [](Bytes&, Bytes& i) { i.resize(i.size() - 100); }, opens, ok, ok, ok},
+    {"index of only the header", [](Bytes&, Bytes& i) { i.resize(36); }, opens, ok, ok, ok},
+    {"nodes past the tree", [](Bytes&, Bytes& i) { i.resize(i.size() + 2 * 553, std::byte{7}); }, opens, ok, ok, ok},
+    // Inside the tree, past the root: only the full check sees it.
+    {"separator changed", [](Bytes&, Bytes& i) { i[root_of(i) + 10] ^= std::byte{1}; }, opens, ok, damaged, ok},
     {"leaf keys swapped", [](Bytes&, Bytes& i) { std::swap_ranges(i.begin() + 36 + 4, i.begin() + 36 + 43, i.begin() + 36 + 51); },
-     opens, 0},
-    {"record position wrong", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 36, 21); put<std::int32_t>(i, 36 + 43, 21); }, opens, 0},
-    {"key bytes wrong", [](Bytes&, Bytes& i) { i[36 + 20] ^= std::byte{0x40}; }, opens, 0},
-    {"index cut inside a node", [](Bytes&, Bytes& i) { i.resize(i.size() - 100); }, opens, 0},
-    {"index of only the header", [](Bytes&, Bytes& i) { i.resize(36); }, opens, 0},
+     opens, ok, damaged, ok},
+    {"record position wrong", [](Bytes&, Bytes& i) { put<std::int32_t>(i, 36, 21); put<std::int32_t>(i, 36 + 43, 21); },
+     opens, ok, damaged, ok},
+    {"key bytes wrong", [](Bytes&, Bytes& i) { i[36 + 20] ^= std::byte{0x40}; }, opens, ok, damaged, ok},
 };
 
 class CorpusTest : public DbTest {
@@ -104,12 +123,25 @@ class CorpusTest : public DbTest {
   }
 };
 
-TEST_F(CorpusTest, DamagedFilesGiveErrorsOrARebuiltIndex) {
+TEST_F(CorpusTest, DamagedFilesGiveErrorsARebuiltIndexOrAReportAndAreRepaired) {
   Bytes data, index;
   std::vector<Bytes> live;
   build(data, index, live);
   ASSERT_FALSE(HasFatalFailure());
   const char* dump = std::getenv("KVDB_WRITE_CORPUS");
+  std::int16_t handle = -1;
+  const db::IndexDefinition def = db::object_index_definition(handle, "F.III");
+  auto expect_intact = [&](int file) {
+    std::string problem;
+    EXPECT_EQ(db::ix_verify(file, handle, &problem), 0) << problem;
+    Bytes buffer(512);
+    std::size_t n = 0;
+    for (std::int16_t rc = db::rec_first(file, handle, buffer); rc == 0; rc = db::rec_next(file, handle, buffer), ++n) {
+      ASSERT_LT(n, live.size());
+      EXPECT_TRUE(std::equal(live[n].begin(), live[n].end(), buffer.begin())) << "record " << n;
+    }
+    EXPECT_EQ(n, live.size());
+  };
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.name);
     Bytes d = data, i = index;
@@ -122,46 +154,49 @@ TEST_F(CorpusTest, DamagedFilesGiveErrorsOrARebuiltIndex) {
       auto bytes = dbfuzz::join_input({d, i});
       write_file(std::string(dump) + "/" + name, bytes);
     }
-    std::int16_t handle = -1;
-    const db::IndexDefinition def = db::object_index_definition(handle, "F.III");
+    handle = -1;
     int file = db::db_open_set(dir, "F.DDD", std::span(&def, 1));
     if (damage.open_result != opens) {
       EXPECT_EQ(file, damage.open_result);
+      EXPECT_EQ(read_file(path("F.DDD")), d) << "a refused open writes nothing";
+      EXPECT_EQ(read_file(path("F.III")), i);
+    } else {
+      ASSERT_GE(file, 0);
+      ASSERT_GE(handle, 0);
+      std::string problem;
+      EXPECT_EQ(db::db_check(file, &problem), damage.check_result) << problem;
+      // A tree found out of step and rebuilt, or made anew from its
+      // definition: built from the data file in file order, it is again
+      // the very index that the adds wrote.
+      if (damage.check_result == 0) {
+        expect_intact(file);
+        if (d == data) {
+          EXPECT_EQ(read_file(path("F.III")), index);
+        }
+      }
+      ASSERT_EQ(db::db_close(file), 0);
+      // ix_open alone, on the damaged index again.
+      write_file(path("F.III"), i);
+      file = db::db_open(path("F.DDD"));
+      ASSERT_GE(file, 0);
+      EXPECT_EQ(db::ix_open(file, path("F.III"), 'y'), damage.index_result);
+      ASSERT_EQ(db::db_close(file), 0);
+    }
+    // The repair, on the damaged files: the intact ones, or nothing changed.
+    write_file(path("F.DDD"), d);
+    write_file(path("F.III"), i);
+    EXPECT_EQ(db::db_repair_set(dir, "F.DDD", std::span(&def, 1)), damage.repair_result);
+    if (damage.repair_result != 0) {
+      EXPECT_EQ(read_file(path("F.DDD")), d);
+      EXPECT_EQ(read_file(path("F.III")), i);
       continue;
     }
-    ASSERT_GE(file, 0);
-    ASSERT_EQ(db::db_close(file), 0);
-    // ix_open alone, on the damaged index again.
-    write_file(path("F.III"), i);
-    file = db::db_open(path("F.DDD"));
-    ASSERT_GE(file, 0);
-    std::int16_t opened = db::ix_open(file, path("F.III"), 'y');
-    if (damage.index_result != 0) {
-      EXPECT_EQ(opened, damage.index_result);
-    } else {
-      EXPECT_EQ(opened, 0);
-    }
-    ASSERT_EQ(db::db_close(file), 0);
-    // A damaged tree is found and rebuilt: built from the data file in file
-    // order, it is again the very index that the adds wrote.
-    if (damage.index_result == 0 && d == data) {
-      EXPECT_EQ(read_file(path("F.III")), index);
-    }
-    // db_open_set on the damaged index gives the records back.
-    write_file(path("F.III"), i);
-    handle = -1;
+    EXPECT_EQ(read_file(path("F.DDD")), data);
+    EXPECT_EQ(read_file(path("F.III")), index);
     file = db::db_open_set(dir, "F.DDD", std::span(&def, 1));
     ASSERT_GE(file, 0);
-    ASSERT_GE(handle, 0);
-    std::string problem;
-    EXPECT_EQ(db::ix_verify(file, handle, &problem), 0) << problem;
-    Bytes buffer(512);
-    std::size_t n = 0;
-    for (std::int16_t rc = db::rec_first(file, handle, buffer); rc == 0; rc = db::rec_next(file, handle, buffer), ++n) {
-      ASSERT_LT(n, live.size());
-      EXPECT_TRUE(std::equal(live[n].begin(), live[n].end(), buffer.begin())) << "record " << n;
-    }
-    EXPECT_EQ(n, live.size());
+    expect_intact(file);
+    EXPECT_EQ(db::db_check(file), 0);
     EXPECT_EQ(db::db_close(file), 0);
   }
 }

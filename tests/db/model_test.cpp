@@ -1,8 +1,12 @@
 // Model-based test: thousands of random adds (equal prefixes, duplicate
 // keys), deletes, updates with and without relocation, packs, closes and
-// reopens (some with the index file lost or damaged), checked after every
-// step against an ordered multimap: forward and backward walks, rec_find,
-// rec_find_ge, ix_find, ix_find_le, and the B-tree invariant checker.
+// reopens (some with the index file lost or damaged), and transactions
+// around runs of them, committed or rolled back (a close rolls back too),
+// checked after every step against an ordered multimap: forward and
+// backward walks, rec_find, rec_find_ge, ix_find, ix_find_le, and the
+// B-tree invariant checker. At orders 2 and 5, with the node cache at its
+// default size and at three nodes, which makes transactions write nodes out
+// early through the journal.
 #include <filesystem>
 #include <map>
 #include <random>
@@ -41,10 +45,27 @@ struct ModelRecord {
 // Records by key; equal keys newest first (the engine's order).
 using Model = std::multimap<Bytes, ModelRecord, KeyLess>;
 
-class ModelTest : public DbTest, public ::testing::WithParamInterface<int> {
+struct ModelParams {
+  int order;
+  std::size_t cache_nodes;  // 0: the default cache
+};
+
+class ModelTest : public DbTest, public ::testing::WithParamInterface<ModelParams> {
  protected:
-  std::mt19937 rng{12345u + static_cast<unsigned>(GetParam())};
+  void SetUp() override {
+    DbTest::SetUp();
+    const auto [order, nodes] = GetParam();
+    const int max_keys = 2 * order;  // nodes of the 39-byte object key: N = M x (39 + 12) + 4M + 3
+    db::db_set_cache_size(nodes * static_cast<std::size_t>(55 * max_keys + 3));
+  }
+  void TearDown() override {
+    db::db_set_cache_size(0);
+    DbTest::TearDown();
+  }
+  std::mt19937 rng{12345u + static_cast<unsigned>(GetParam().order) + static_cast<unsigned>(GetParam().cache_nodes)};
   Model model;
+  Model committed;  // the model when the open transaction began
+  bool in_transaction = false;
   int file = -1;
   std::int16_t index = -1;
   std::uint64_t next_id = 1;
@@ -52,7 +73,7 @@ class ModelTest : public DbTest, public ::testing::WithParamInterface<int> {
 
   db::IndexDefinition definition() {
     db::IndexDefinition d = db::object_index_definition(index, index_name);
-    d.order = static_cast<std::int16_t>(GetParam());
+    d.order = static_cast<std::int16_t>(GetParam().order);
     return d;
   }
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
@@ -195,6 +216,10 @@ class ModelTest : public DbTest, public ::testing::WithParamInterface<int> {
 
   void reopen(int how) {
     ASSERT_EQ(db::db_close(file), 0);
+    if (in_transaction) {
+      model = committed;  // closing rolled it back
+      in_transaction = false;
+    }
     if (how == 1) std::filesystem::remove(path(index_name));        // lost index
     if (how == 2) {                                                   // index behind its data
       Bytes ix = read_file(path(index_name));
@@ -209,6 +234,21 @@ class ModelTest : public DbTest, public ::testing::WithParamInterface<int> {
 
   void step() {
     const int op = pick(100);
+    if (op < 6) {
+      if (!in_transaction) {
+        ASSERT_EQ(db::db_begin(file), 0);
+        committed = model;
+        in_transaction = true;
+      } else if (op < 4) {
+        ASSERT_EQ(db::db_commit(file), 0);
+        in_transaction = false;
+      } else {
+        ASSERT_EQ(db::db_rollback(file), 0);
+        model = committed;
+        in_transaction = false;
+      }
+      return;
+    }
     if (op < 45 || model.empty()) {
       Bytes r = random_record(random_key());
       ASSERT_EQ(db::db_add(file, r), 0);
@@ -281,7 +321,8 @@ TEST_P(ModelTest, RandomOperationsMatchTheOrderedMultimap) {
 
 // Order 2 (M = 4) makes a deep tree of many branch splits; order 5 is the
 // object database's.
-INSTANTIATE_TEST_SUITE_P(Orders, ModelTest, ::testing::Values(2, 5));
+INSTANTIATE_TEST_SUITE_P(Orders, ModelTest,
+                         ::testing::Values(ModelParams{2, 0}, ModelParams{5, 0}, ModelParams{2, 3}, ModelParams{5, 3}));
 
 }  // namespace
 }  // namespace dbtest

@@ -22,6 +22,9 @@ TEST_F(OperationsTest, EngineLifecycleAndEntryLimits) {
   EXPECT_EQ(db::db_create(path("G"), -1), db::err::no_free_file);
   ASSERT_EQ(db::db_close(3), 0);
   EXPECT_EQ(db::db_close(3), db::err::file_not_open);
+  // A file open already is not opened a second time, under no name.
+  EXPECT_EQ(db::db_open(path("F4")), db::err::already_open);
+  EXPECT_EQ(db::db_open(dir + "/./F4"), db::err::already_open);
   EXPECT_EQ(db::db_open(path("F3")), 3);
   for (int bad : {-1, 10}) {
     EXPECT_EQ(db::db_close(bad), db::err::bad_file_number);
@@ -369,102 +372,61 @@ TEST_F(OperationsTest, OpenSetRecreatesAMissingIndexAndCreateSetCleansUp) {
   EXPECT_EQ(db::db_create_set(dir, "NEW2.DDD", -1, std::span(&open_only, 1)), db::err::bad_part_count);
 }
 
-}  // namespace
-}  // namespace dbtest
-
-namespace dbtest {
-namespace {
-
-// A pack that stops (every I/O call failing from then on, as in a crash)
-// before its renames leaves the old database; one that stops between the
-// data file's rename and the index's leaves the new data file, whose index
-// is rebuilt when it is opened again.
-TEST_F(OperationsTest, PackStoppedAroundItsRenamesLeavesOneWholeDatabase) {
-  auto build = [&](std::int16_t& index) {
-    int file = create_object_db(index);
-    for (std::uint32_t s = 0; s < 20; ++s) {
-      EXPECT_EQ(db::db_add(file, object_record(60, "P", s, 200)), 0);
-      if (s % 2 == 0) {
-        EXPECT_EQ(db::db_delete(file, index), 0);
-      }
-    }
-    return file;
+// At order 2 the left half of a split branch is full again at once, so a
+// run of equal or descending keys splits the whole left edge at every leaf
+// split: a tree as deep as a quarter of its keys, with their square over 16
+// nodes. Every add, walk and find works, and so does opening it again.
+TEST_F(OperationsTest, DeepTreesOfOrderTwoTakeThousandsOfEqualAndDescendingKeys) {
+  const db::KeyDescription by_number = {.types = {db::part_u32}, .offsets = {39}, .count = 1};
+  std::int16_t number = -1;
+  const db::IndexDefinition def = {.handle = &number, .file_name = "D.III", .order = 2, .keep_position = 'y',
+                                   .key = &by_number};
+  // The tree takes half a million nodes: all of them in memory.
+  db::db_set_cache_size(64 << 20);
+  int file = db::db_create_set(dir, "D.DDD", -1, std::span(&def, 1));
+  ASSERT_EQ(file, 0);
+  constexpr std::uint32_t equal = 2000, descending = 1000;
+  auto record = [](std::uint32_t key, std::uint32_t id) {
+    Bytes r(48, std::byte{0});
+    std::memcpy(r.data() + 39, &key, 4);
+    std::memcpy(r.data() + 43, &id, 4);
+    return r;
   };
-  FaultyIo counter;
-  db::set_file_io(&counter);
-  std::int16_t index = -1;
-  int file = build(index);
-  Bytes buffer(256);
-  std::int32_t removed = 0;
-  ASSERT_EQ(db::db_pack(file, buffer, removed), 0);
-  ASSERT_EQ(counter.rename_calls.size(), 2u);
-  db::db_shutdown();
-  db::set_file_io(nullptr);
-
-  struct Case {
-    const char* what;
-    int rename;            // the rename at which everything stops
-    std::int32_t records;  // record count of the data file read back
-  };
-  for (const Case c : {Case{"before the renames", 0, 20}, Case{"between the renames", 1, 10}}) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directory(dir);
-    ASSERT_EQ(db::db_init(), 0);
-    FaultyIo crash;
-    crash.fail_at = counter.rename_calls[c.rename];
-    crash.fail_after = true;
-    db::set_file_io(&crash);
-    file = build(index);
-    EXPECT_EQ(db::db_pack(file, buffer, removed), db::err::replace_failed);
-    db::db_shutdown();
-    db::set_file_io(nullptr);
-
-    ASSERT_EQ(db::db_init(), 0);
-    file = open_object_db(index);
-    ASSERT_GE(file, 0);
-    ASSERT_GE(index, 0);
-    db::FileInfo info;
-    ASSERT_EQ(db::db_info(file, info), 0);
-    EXPECT_EQ(info.record_count, c.records);
+  std::uint32_t id = 0;
+  ASSERT_EQ(db::db_begin(file), 0);
+  for (std::uint32_t k = 0; k < equal; ++k) ASSERT_EQ(db::db_add(file, record(1u << 30, id++)), 0) << "add " << k;
+  for (std::uint32_t k = descending; k > 0; --k) ASSERT_EQ(db::db_add(file, record(k, id++)), 0) << "key " << k;
+  ASSERT_EQ(db::db_commit(file), 0);
+  auto check = [&] {
     std::string problem;
-    EXPECT_EQ(db::ix_verify(file, index, &problem), 0) << problem;
-    std::vector<std::uint32_t> walked;
-    for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer))
-      walked.push_back(load<std::uint32_t>(buffer, 35));
-    EXPECT_EQ(walked, (std::vector<std::uint32_t>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19}));
-    EXPECT_FALSE(std::filesystem::exists(path(data_name + ".pack")));
-    EXPECT_FALSE(std::filesystem::exists(path(index_name + ".pack")));
-    db::db_shutdown();
-  }
-  ASSERT_EQ(db::db_init(), 0);
-}
-
-TEST_F(OperationsTest, OpenTakesTheCountsFromTheRecordChain) {
-  std::int16_t index = -1;
-  int file = create_object_db(index);
-  for (std::uint32_t s = 0; s < 6; ++s) {
-    ASSERT_EQ(db::db_add(file, object_record(50, "C", s)), 0);
-    if (s < 3) {
-      ASSERT_EQ(db::db_delete(file, index), 0);
-    }
-  }
+    ASSERT_EQ(db::ix_verify(file, number, &problem), 0) << problem;
+    // Forwards: the descending keys in ascending order, then the equal
+    // keys newest first; backwards the same in reverse.
+    std::vector<std::uint32_t> ids;
+    Bytes buffer(48);
+    for (std::int16_t rc = db::rec_first(file, number, buffer); rc == 0; rc = db::rec_next(file, number, buffer))
+      ids.push_back(load<std::uint32_t>(buffer, 43));
+    ASSERT_EQ(ids.size(), equal + descending);
+    for (std::uint32_t k = 0; k < descending; ++k) ASSERT_EQ(ids[k], equal + descending - 1 - k);
+    for (std::uint32_t k = 0; k < equal; ++k) ASSERT_EQ(ids[descending + k], equal - 1 - k);
+    bool deleted;
+    std::size_t back = 0;
+    for (std::int16_t rc = db::ix_last(file, number, buffer, deleted); rc == 0;
+         rc = db::ix_prev(file, number, buffer, deleted), ++back)
+      ASSERT_EQ(load<std::uint32_t>(buffer, 43), ids[ids.size() - 1 - back]);
+    EXPECT_EQ(back, ids.size());
+    const std::uint32_t key = 234;
+    ASSERT_EQ(db::rec_find(file, number, std::as_bytes(std::span(&key, 1)), buffer), 0);
+    EXPECT_EQ(load<std::uint32_t>(buffer, 43), equal + descending - 234);
+  };
+  check();
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(db::db_close(file), 0);
-  // A delete that stopped between its status byte and its header.
-  Bytes data = read_file(path(data_name));
-  std::int32_t one = 1;
-  std::memcpy(data.data() + 8, &one, 4);
-  write_file(path(data_name), data);
-  file = open_object_db(index);
-  ASSERT_GE(file, 0);
-  db::FileInfo info;
-  ASSERT_EQ(db::db_info(file, info), 0);
-  EXPECT_EQ(info.deleted_count, 3);
-  EXPECT_EQ(load<std::int32_t>(read_file(path(data_name)), 8), 3);
-  Bytes buffer(256);
-  std::int32_t removed = 0;
-  ASSERT_EQ(db::db_pack(file, buffer, removed), 0);
-  EXPECT_EQ(removed, 3);
+  file = db::db_open_set(dir, "D.DDD", std::span(&def, 1));
+  ASSERT_EQ(file, 0);
+  check();
+  EXPECT_EQ(db::db_check(file), 0);
+  db::db_set_cache_size(0);
 }
 
 }  // namespace

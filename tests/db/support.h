@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "db.h"
@@ -24,7 +30,7 @@ inline Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Bytes out(chars.size());
-  std::memcpy(out.data(), chars.data(), chars.size());
+  if (!chars.empty()) std::memcpy(out.data(), chars.data(), chars.size());
   return out;
 }
 
@@ -56,6 +62,60 @@ inline Bytes key_of(std::int16_t type, const std::string& name, std::uint32_t se
   return Bytes(b.begin(), b.end());
 }
 
+// Every live record in key order (each cut to `size` bytes when given).
+inline std::vector<Bytes> walk(int file, int index, std::size_t size = 0) {
+  std::vector<Bytes> out;
+  Bytes buffer(65535);
+  for (std::int16_t rc = db::rec_first(file, index, buffer); rc == 0; rc = db::rec_next(file, index, buffer))
+    out.emplace_back(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size ? size : 256));
+  return out;
+}
+
+// Runs `work` in a child process that reports to the parent by writing
+// records of type R to the descriptor it gets; the parent reads them while
+// the child works (so that it never waits on the pipe), hands each to
+// `report`, and kills the child with SIGKILL after `delay`. True when the
+// child was killed, false when it ended by itself.
+template <typename R>
+bool run_and_kill(const std::function<void(int fd)>& work, std::chrono::microseconds delay,
+                  const std::function<void(const R&)>& report) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    close(fds[0]);
+    work(fds[1]);
+    _exit(1);
+  }
+  close(fds[1]);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  std::vector<char> pending;
+  auto drain = [&] {
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(fds[0], chunk, sizeof chunk)) > 0) pending.insert(pending.end(), chunk, chunk + got);
+    std::size_t used = 0;
+    for (; used + sizeof(R) <= pending.size(); used += sizeof(R)) {
+      R r;
+      std::memcpy(&r, pending.data() + used, sizeof r);
+      report(r);
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+  };
+  const auto deadline = std::chrono::steady_clock::now() + delay;
+  while (std::chrono::steady_clock::now() < deadline) {
+    drain();
+    usleep(100);
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  drain();
+  close(fds[0]);
+  return WIFSIGNALED(status);
+}
+
 // Fresh engine and an empty directory for every test.
 class DbTest : public ::testing::Test {
  protected:
@@ -84,6 +144,14 @@ class DbTest : public ::testing::Test {
     const db::IndexDefinition def = db::object_index_definition(index, index_name);
     return db::db_open_set(dir, data_name, std::span(&def, 1));
   }
+  std::int16_t repair_object_db(db::RepairReport* report = nullptr) {
+    std::int16_t unused = -1;
+    const db::IndexDefinition def = db::object_index_definition(unused, index_name);
+    return db::db_repair_set(dir, data_name, std::span(&def, 1), report);
+  }
+  // Both files of the object database, data file first.
+  std::pair<Bytes, Bytes> files() const { return {read_file(path(data_name)), read_file(path(index_name))}; }
+  std::string journal() const { return path(data_name) + ".journal"; }
 
   std::string dir;
   std::string data_name = "T.DDD";
@@ -91,20 +159,23 @@ class DbTest : public ::testing::Test {
 };
 
 // Passes every call to the real file system, except that call number
-// `fail_at` (counting from 1, every call but exists, size and remove) fails;
-// a failing write first writes half of its bytes, as a full disk would. With
-// `fail_after` set, every call from fail_at on fails.
+// `fail_at` (counting from 1, every call but exists, regular_file,
+// canonical, size and remove) fails; a failing write first writes half of its bytes, as a full
+// disk would. With `fail_after` set, every call from fail_at on fails.
 class FaultyIo final : public db::FileIo {
  public:
   long calls = 0;
   long fail_at = -1;
   bool fail_after = false;
+  bool fail_after_rename = false;  // every call after the first rename fails
   bool closes_count = true;        // false: closes are neither counted nor failed
   std::vector<long> rename_calls;  // call numbers of the renames seen
 
   int create(const std::string& p) override { return hit() ? -1 : real().create(p); }
   int open(const std::string& p) override { return hit() ? -1 : real().open(p); }
   bool exists(const std::string& p) override { return real().exists(p); }
+  bool regular_file(const std::string& p) override { return real().regular_file(p); }
+  std::string canonical(const std::string& p) override { return real().canonical(p); }
   bool seek(int h, std::int64_t pos) override { return !hit() && real().seek(h, pos); }
   std::int64_t read(int h, std::span<std::byte> b) override { return hit() ? -1 : real().read(h, b); }
   std::int64_t write(int h, std::span<const std::byte> b) override {
@@ -113,6 +184,7 @@ class FaultyIo final : public db::FileIo {
     return -1;
   }
   std::int64_t size(int h) override { return real().size(h); }
+  bool truncate(int h, std::int64_t length) override { return !hit() && real().truncate(h, length); }
   bool sync(int h) override { return !hit() && real().sync(h); }
   // A failing close still closes, so that no descriptor is left open.
   bool close(int h) override {
@@ -123,7 +195,12 @@ class FaultyIo final : public db::FileIo {
   bool rename(const std::string& a, const std::string& b) override {
     bool fails = hit();
     rename_calls.push_back(calls);
-    return !fails && real().rename(a, b);
+    bool ok = !fails && real().rename(a, b);
+    if (ok && fail_after_rename) {
+      fail_at = calls + 1;
+      fail_after = true;
+    }
+    return ok;
   }
 
  private:

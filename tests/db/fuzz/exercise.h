@@ -1,8 +1,10 @@
 // Opens a data file and an index file of unknown content as the object
 // database and works them hard: walks both ways, finds, find-le, the
-// invariant checker, an add, a delete, an update and a pack. Shared by the
-// fuzz target and the corpus test; whatever the files hold, this must end
-// without a crash, a hang or a read out of bounds.
+// invariant checker and the full check, an add, a delete, an update and a
+// pack inside a transaction that is rolled back and again outside one;
+// then the repair and a second open. Shared by the fuzz target and the
+// corpus test; whatever the files hold, this must end without a crash, a
+// hang or a read out of bounds.
 #pragma once
 
 #include <cstdint>
@@ -67,18 +69,31 @@ inline std::int16_t exercise(const std::string& dir, std::int16_t& index) {
       db::ix_find_le(file, index, db::key_bytes(key), 2, 3, buffer, deleted);
       db::ix_find(file, index, db::key_bytes(key), buffer, deleted);
     }
+    db::db_check(file);
     std::vector<std::byte> record(256, std::byte{0x41});
     const db::ObjectKey key = db::make_object_key(50, "FUZZ", 1);
     std::memcpy(record.data(), &key, sizeof key);
-    db::db_add(file, record);
-    db::db_update(file, index, record, old, true);
-    db::db_delete(file, index);
-    std::int32_t removed = 0;
-    db::db_pack(file, buffer, removed);
-    db::rec_first(file, index, buffer);
-    db::ix_verify(file, index);
+    for (bool in_transaction : {true, false}) {
+      if (in_transaction) db::db_begin(file);
+      db::db_add(file, record);
+      db::db_update(file, index, record, old, true);
+      db::db_delete(file, index);
+      std::int32_t removed = 0;
+      db::db_pack(file, buffer, removed);
+      db::rec_first(file, index, buffer);
+      db::ix_verify(file, index);
+      if (in_transaction) db::db_rollback(file);
+    }
   }
   db::db_close(file);
+  db::db_repair_set(dir, data_name, std::span(&def, 1));
+  std::int16_t again_index = -1;
+  const db::IndexDefinition again_def = db::object_index_definition(again_index, index_name);
+  const std::int16_t again = db::db_open_set(dir, data_name, std::span(&again_def, 1));
+  if (again >= 0) {
+    db::db_check(again);
+    db::db_close(again);
+  }
   return file;
 }
 
