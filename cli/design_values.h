@@ -33,6 +33,10 @@ enum class ValueKind : std::uint8_t {
     field_order,     // natural, custom (bit 0 of the form flags)
     yes_no,          // no, yes (0 and 1)
     text,            // quoted text; trailing blanks as "padded to N"
+    function_name,   // a text that is a C name, or empty for none
+    variable_name,   // the same, for a variable
+    buffer_name,     // a text that is a C name, never empty
+    picture,         // a text that is a picture with input positions
     name,            // quoted text held padded with blanks to the field's width
     character,       // one character, quoted
     key,             // key name (KEY_F1, ALT_X) or number
