@@ -212,13 +212,14 @@ int usage_error(const Command& c, std::string_view message)
     return 2;
 }
 
-void print_help(const Command& c)
+int print_help(const Command& c)
 {
     std::printf("usage: korvane %s %s\n%s.\n\n%s", std::string(c.name).c_str(),
                 std::string(c.synopsis).c_str(), std::string(c.summary).c_str(),
                 std::string(c.help).c_str());
     if (c.name != "import")
         std::printf("\n%s", project_help);
+    return flush_standard_output();
 }
 
 // Parses the command's arguments; answers -1 to go on, else the exit code.
@@ -235,10 +236,8 @@ int parse(const Command& c, int argc, char** argv, Invocation& inv)
             options_done = true;
             continue;
         }
-        if (arg == "--help") {
-            print_help(c);
-            return 0;
-        }
+        if (arg == "--help")
+            return print_help(c);
         const Option* option = nullptr;
         std::string_view value;
         bool has_value = false;
@@ -373,9 +372,7 @@ int run_list(const Invocation& inv)
     for (const Row& r : rows)
         std::printf("%-6s  %-*s  %s\n", r.kind.c_str(), static_cast<int>(width), r.name.c_str(),
                     r.size.c_str());
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return fail(std::string("standard output: cannot write: ") + std::strerror(errno));
-    return 0;
+    return flush_standard_output();
 }
 
 // ---- header -----------------------------------------------------------------------
@@ -566,8 +563,12 @@ int run_import(const Invocation& inv)
     if (std::string error = cli::read_design(text, file, design); !error.empty())
         return fail(error);
 
-    const std::string name = inv.has("name") ? inv.value("name")
-                                             : store::trimmed(design.project.name, sizeof design.project.name);
+    // A name given on the command line is UTF-8, as the design file's texts
+    // are; the project list holds code page 437.
+    std::string name = store::trimmed(design.project.name, sizeof design.project.name);
+    if (inv.has("name"))
+        if (std::string error = cli::design::cp437_of_utf8(inv.value("name"), name); !error.empty())
+            return fail("--name: " + error);
     if (names::is_blank(name))
         return fail(file + ": the design file names no project; give the name with --name NAME");
     if (name.size() > static_cast<std::size_t>(store::project_name_length))
@@ -592,6 +593,14 @@ int run_import(const Invocation& inv)
         return fail(file + ": " + problem);
     const DatabasePlace place{directory, base};
 
+    // The project list's directory: an installed korvane makes it on first
+    // use, whether the designer or a command uses it first.
+    if (inv.program_directory->empty())
+        return fail("there is no directory for the project list (set KORVANE_HOME, XDG_DATA_HOME or "
+                    "HOME); nothing was imported");
+    fs::create_directories(*inv.program_directory, error);
+    if (error)
+        return fail(*inv.program_directory + ": cannot be made: " + error.message() + "; nothing was imported");
     ProjectList list;
     if (std::string problem = load_project_list(*inv.program_directory, list); !problem.empty())
         return fail(problem + "; nothing was imported");
@@ -676,7 +685,8 @@ int print_report(const CheckReport& report)
         std::printf("no problems found\n");
     else
         std::printf("%zu problem%s found\n", report.problems.size(), report.problems.size() == 1 ? "" : "s");
-    std::fflush(stdout);
+    if (flush_standard_output() != 0)
+        return 1;
     return report.problems.empty() ? 0 : 1;
 }
 
@@ -744,6 +754,13 @@ int run_check(const Invocation& inv)
 }
 
 }  // namespace
+
+int flush_standard_output()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail(std::string("standard output: cannot write: ") + std::strerror(errno));
+    return 0;
+}
 
 bool is_command(std::string_view argument)
 {

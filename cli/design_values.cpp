@@ -442,6 +442,27 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos)
     return ch;
 }
 
+// The UTF-8 character at text[pos] as its code page 437 byte, appended to
+// bytes; pos moves past it.  Answers "" or what is wrong.
+std::string append_cp437(std::string_view text, std::size_t& pos, std::string& bytes)
+{
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+        bytes += text[pos++];
+        return "";
+    }
+    const char32_t ch = decode_utf8(text, pos);
+    if (ch == 0)
+        return "the text is not valid UTF-8";
+    const int byte = kit::term::cp437_of_unicode(ch);
+    if (byte < 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+        return std::string("the character ") + code + " is not in code page 437";
+    }
+    bytes += static_cast<char>(byte);
+    return "";
+}
+
 int hex_digit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -701,23 +722,19 @@ std::string unquote(std::string_view text, std::size_t& pos, std::string& bytes)
         }
         if (b < 0x20 && c != '\t')
             return "a control character in a quoted text must be written as an escape (\\xHH)";
-        if (b < 0x80) {
-            bytes += c;
-            ++pos;
-            continue;
-        }
-        const char32_t ch = decode_utf8(text, pos);
-        if (ch == 0)
-            return "the text is not valid UTF-8";
-        const int byte = kit::term::cp437_of_unicode(ch);
-        if (byte < 0) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
-            return std::string("the character ") + code + " is not in code page 437";
-        }
-        bytes += static_cast<char>(byte);
+        if (std::string error = append_cp437(text, pos, bytes); !error.empty())
+            return error;
     }
     return "the quoted text has no closing quote";
+}
+
+std::string cp437_of_utf8(std::string_view text, std::string& bytes)
+{
+    bytes.clear();
+    for (std::size_t pos = 0; pos < text.size();)
+        if (std::string error = append_cp437(text, pos, bytes); !error.empty())
+            return error;
+    return "";
 }
 
 std::string format_value(ValueKind kind, std::span<const std::byte> record, Place place)

@@ -66,6 +66,10 @@ std::string quote(std::string_view bytes);
 // no escapes).
 std::string utf8_of_cp437(std::string_view bytes);
 
+// UTF-8 text (a name given on the command line) as code page 437 bytes.
+// Answers "" or what is wrong.
+std::string cp437_of_utf8(std::string_view text, std::string& bytes);
+
 // Reads a quoted string starting at text[pos] (which must be '"') into
 // bytes and moves pos past its closing quote.  Answers "" or what is wrong.
 std::string unquote(std::string_view text, std::size_t& pos, std::string& bytes);

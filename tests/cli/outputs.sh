@@ -13,6 +13,11 @@ for args in "frobnicate" "header" "header app.kvd --frob" "header app.kvd -x" \
   err_has "usage: korvane"
   [ -s out ] && fail "korvane $args wrote to stdout"
 done
+# An option the program does not know is named.
+expect 2 -x
+err_has "korvane: unknown option '-x'"
+expect 2 --version now
+err_has "korvane: --version takes no arguments"
 # Every command's --help: exit 0, its usage on stdout.
 for c in list header source export import check; do
   expect 0 "$c" --help
@@ -44,6 +49,15 @@ rc=0
 setsid -w env -u TERM "$KORVANE_BUILD/korvane" export app.kvd </dev/null >/dev/full 2>err || rc=$?
 [ "$rc" = 1 ] || fail "export to a full standard output ended with $rc"
 err_is "korvane: standard output: cannot write: No space left on device"
+
+# Reports, help and the version on a full standard output fail as well.
+for args in "check app.kvd" "list --help" "--help" "--version"; do
+  rc=0
+  # shellcheck disable=SC2086
+  setsid -w env -u TERM "$KORVANE_BUILD/korvane" $args </dev/null >/dev/full 2>err || rc=$?
+  [ "$rc" = 1 ] || fail "korvane $args to a full standard output ended with $rc"
+  err_is "korvane: standard output: cannot write: No space left on device"
+done
 
 # A write that fails half-way (a file size limit of three blocks stands in
 # for a disk that fills up: the database copy fits, the design file not)
