@@ -324,6 +324,29 @@ bool find_record(int database, int index, int16_t type, std::string_view name,
     return std::memcmp(buffer.data(), &key, sizeof key) == 0;
 }
 
+// Whether the output path names a file the command reads from: generated
+// code written over the design file or the database would lose the
+// project.  A design file may be written again as a design file.
+std::string replaces_project(const OpenedProject& p, const std::string& output, bool design_text)
+{
+    struct stat out {};
+    if (output.empty() || output == "-" || ::stat(output.c_str(), &out) != 0)
+        return "";
+    std::vector<std::string> read;
+    if (p.from_design) {
+        if (!design_text)
+            read.push_back(p.label);
+    } else {
+        read = {p.place.data_path(), p.place.index_path()};
+    }
+    for (const std::string& path : read) {
+        struct stat in {};
+        if (::stat(path.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return output + ": is the project being read; nothing was written";
+    }
+    return "";
+}
+
 std::string base_name(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -387,6 +410,8 @@ int run_header(const Invocation& inv)
     if (!inv.has("declarations"))
         if (std::string error = banner_time(when, stamp); !error.empty())
             return fail(error);
+    if (std::string error = replaces_project(p, inv.value("output"), false); !error.empty())
+        return fail(error);
     OutputFile out;
     if (std::string error = out.open(inv.value("output"), inv.has("append")); !error.empty())
         return fail(error);
@@ -448,6 +473,8 @@ int run_source(const Invocation& inv)
     long stamp = 0;
     if (std::string error = banner_time(when, stamp); !error.empty())
         return fail(error);
+    if (std::string error = replaces_project(p, inv.value("output"), false); !error.empty())
+        return fail(error);
     OutputFile out;
     if (std::string error = out.open(inv.value("output"), inv.has("append")); !error.empty())
         return fail(error);
@@ -501,6 +528,8 @@ int run_export(const Invocation& inv)
                     "; nothing was exported, so that nothing is lost; 'korvane check " + p.label +
                     "' tells all");
     }
+    if (std::string error = replaces_project(p, inv.value("output"), true); !error.empty())
+        return fail(error);
     OutputFile out;
     if (std::string error = out.open(inv.value("output"), false); !error.empty())
         return fail(error);

@@ -77,6 +77,20 @@ err_has "korvane: kept.kvd: cannot write"
 expect 1 export app.kvd -o no/such/dir/app.kvd
 err_has "korvane: no/such/dir/app.kvd: cannot create a file beside it"
 
+# Generated code never replaces the project it is made from.
+cp app.kvd self.kvd
+expect 1 header self.kvd -o self.kvd
+err_is "korvane: self.kvd: is the project being read; nothing was written"
+cmp -s app.kvd self.kvd || fail "header over its own design file changed it"
+expect 0 export self.kvd -o self.kvd      # the design file again, as export writes it
+expect 0 import app.kvd --into own --name Own
+cp own/SAMPLE.III index.before
+expect 1 source own/SAMPLE.DDD MAIN=open_main -o ./own/../own/SAMPLE.III
+err_is "korvane: ./own/../own/SAMPLE.III: is the project being read; nothing was written"
+cmp -s own/SAMPLE.III index.before || fail "source over the project's index changed it"
+expect 1 export Own -o own/SAMPLE.DDD
+err_is "korvane: own/SAMPLE.DDD: is the project being read; nothing was written"
+
 # SOURCE_DATE_EPOCH: the banner's date and time in UTC, the same bytes
 # every time; without it the header is dated now.
 export SOURCE_DATE_EPOCH=1700000000
