@@ -269,6 +269,10 @@ int parse(const Command& c, int argc, char** argv, Invocation& inv)
         } else if (!option->takes_value && has_value) {
             return usage_error(c, "--" + std::string(option->name) + " takes no value");
         }
+        // An empty file, directory or name (an unset variable in a
+        // script) would quietly mean standard output or the file's own.
+        if (option->takes_value && value.empty())
+            return usage_error(c, "--" + std::string(option->name) + " needs a value");
         if (inv.has(option->name))
             return usage_error(c, "--" + std::string(option->name) + " is given twice");
         inv.options[std::string(option->name)] = std::string(value);

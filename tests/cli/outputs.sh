@@ -13,6 +13,11 @@ for args in "frobnicate" "header" "header app.kvd --frob" "header app.kvd -x" \
   err_has "usage: korvane"
   [ -s out ] && fail "korvane $args wrote to stdout"
 done
+# An empty value is no file, directory or name.
+expect 2 header app.kvd -o ""
+err_has "korvane: header: --output needs a value"
+expect 2 import app.kvd --name=
+err_has "korvane: import: --name needs a value"
 # An option the program does not know is named.
 expect 2 -x
 err_has "korvane: unknown option '-x'"
