@@ -607,7 +607,16 @@ int run_import(const Invocation& inv)
     if (name.size() > static_cast<std::size_t>(store::project_name_length))
         return fail("the project name '" + name + "' is longer than 40 characters");
 
+    // The project list's directory: an installed korvane makes it on first
+    // use, whether the designer or a command uses it first.
+    if (inv.program_directory->empty())
+        return fail("there is no directory for the project list (set KORVANE_HOME, XDG_DATA_HOME or "
+                    "HOME); nothing was imported");
     std::error_code error;
+    fs::create_directories(*inv.program_directory, error);
+    if (error)
+        return fail(*inv.program_directory + ": cannot be made: " + error.message() + "; nothing was imported");
+
     const std::string into = inv.has("into") ? inv.value("into") : fs::current_path(error).string();
     fs::create_directories(into, error);
     if (error || !fs::is_directory(into))
@@ -626,14 +635,6 @@ int run_import(const Invocation& inv)
         return fail(file + ": " + problem);
     const DatabasePlace place{directory, base};
 
-    // The project list's directory: an installed korvane makes it on first
-    // use, whether the designer or a command uses it first.
-    if (inv.program_directory->empty())
-        return fail("there is no directory for the project list (set KORVANE_HOME, XDG_DATA_HOME or "
-                    "HOME); nothing was imported");
-    fs::create_directories(*inv.program_directory, error);
-    if (error)
-        return fail(*inv.program_directory + ": cannot be made: " + error.message() + "; nothing was imported");
     ProjectList list;
     if (std::string problem = load_project_list(*inv.program_directory, list); !problem.empty())
         return fail(problem + "; nothing was imported");

@@ -229,7 +229,7 @@ rc=0
   </dev/null >"$work/out" 2>"$work/err" || rc=$?
 [ "$rc" = 1 ] || fail "import with no directory for the project list ended with $rc"
 grep -qF "korvane: there is no directory for the project list" "$work/err" || fail "no message: $(cat "$work/err")"
-[ -e "$work/nowhere/HELLO.DDD" ] && fail "import with no project list made a database"
+[ -e "$work/nowhere" ] && fail "import with no project list made its project's directory"
 
 rc=0
 cmake --install "$KORVANE_BUILD" --prefix "$work/file/prefix" >"$work/bad.log" 2>&1 || rc=$?
