@@ -33,7 +33,7 @@ test: setup
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: build
 	@for b in $(BUILD)/bench-*; do echo "== $$b"; $$b; done

@@ -25,4 +25,8 @@ int run(int argc, char** argv, const std::string& program_directory);
 // One line per subcommand, for the program's --help.
 std::string command_summary();
 
+// Flushes standard output: 0, or 1 after the "korvane: standard output:
+// cannot write" message when what was written did not all get out.
+int flush_standard_output();
+
 }  // namespace cli

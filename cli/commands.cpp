@@ -212,13 +212,14 @@ int usage_error(const Command& c, std::string_view message)
     return 2;
 }
 
-void print_help(const Command& c)
+int print_help(const Command& c)
 {
     std::printf("usage: korvane %s %s\n%s.\n\n%s", std::string(c.name).c_str(),
                 std::string(c.synopsis).c_str(), std::string(c.summary).c_str(),
                 std::string(c.help).c_str());
     if (c.name != "import")
         std::printf("\n%s", project_help);
+    return flush_standard_output();
 }
 
 // Parses the command's arguments; answers -1 to go on, else the exit code.
@@ -235,10 +236,8 @@ int parse(const Command& c, int argc, char** argv, Invocation& inv)
             options_done = true;
             continue;
         }
-        if (arg == "--help") {
-            print_help(c);
-            return 0;
-        }
+        if (arg == "--help")
+            return print_help(c);
         const Option* option = nullptr;
         std::string_view value;
         bool has_value = false;
@@ -270,6 +269,10 @@ int parse(const Command& c, int argc, char** argv, Invocation& inv)
         } else if (!option->takes_value && has_value) {
             return usage_error(c, "--" + std::string(option->name) + " takes no value");
         }
+        // An empty file, directory or name (an unset variable in a
+        // script) would quietly mean standard output or the file's own.
+        if (option->takes_value && value.empty())
+            return usage_error(c, "--" + std::string(option->name) + " needs a value");
         if (inv.has(option->name))
             return usage_error(c, "--" + std::string(option->name) + " is given twice");
         inv.options[std::string(option->name)] = std::string(value);
@@ -325,6 +328,29 @@ bool find_record(int database, int index, int16_t type, std::string_view name,
     return std::memcmp(buffer.data(), &key, sizeof key) == 0;
 }
 
+// Whether the output path names a file the command reads from: generated
+// code written over the design file or the database would lose the
+// project.  A design file may be written again as a design file.
+std::string replaces_project(const OpenedProject& p, const std::string& output, bool design_text)
+{
+    struct stat out {};
+    if (output.empty() || output == "-" || ::stat(output.c_str(), &out) != 0)
+        return "";
+    std::vector<std::string> read;
+    if (p.from_design) {
+        if (!design_text)
+            read.push_back(p.label);
+    } else {
+        read = {p.place.data_path(), p.place.index_path()};
+    }
+    for (const std::string& path : read) {
+        struct stat in {};
+        if (::stat(path.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return output + ": is the project being read; nothing was written";
+    }
+    return "";
+}
+
 std::string base_name(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -373,9 +399,7 @@ int run_list(const Invocation& inv)
     for (const Row& r : rows)
         std::printf("%-6s  %-*s  %s\n", r.kind.c_str(), static_cast<int>(width), r.name.c_str(),
                     r.size.c_str());
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return fail(std::string("standard output: cannot write: ") + std::strerror(errno));
-    return 0;
+    return flush_standard_output();
 }
 
 // ---- header -----------------------------------------------------------------------
@@ -390,6 +414,8 @@ int run_header(const Invocation& inv)
     if (!inv.has("declarations"))
         if (std::string error = banner_time(when, stamp); !error.empty())
             return fail(error);
+    if (std::string error = replaces_project(p, inv.value("output"), false); !error.empty())
+        return fail(error);
     OutputFile out;
     if (std::string error = out.open(inv.value("output"), inv.has("append")); !error.empty())
         return fail(error);
@@ -451,6 +477,8 @@ int run_source(const Invocation& inv)
     long stamp = 0;
     if (std::string error = banner_time(when, stamp); !error.empty())
         return fail(error);
+    if (std::string error = replaces_project(p, inv.value("output"), false); !error.empty())
+        return fail(error);
     OutputFile out;
     if (std::string error = out.open(inv.value("output"), inv.has("append")); !error.empty())
         return fail(error);
@@ -504,6 +532,8 @@ int run_export(const Invocation& inv)
                     "; nothing was exported, so that nothing is lost; 'korvane check " + p.label +
                     "' tells all");
     }
+    if (std::string error = replaces_project(p, inv.value("output"), true); !error.empty())
+        return fail(error);
     OutputFile out;
     if (std::string error = out.open(inv.value("output"), false); !error.empty())
         return fail(error);
@@ -566,14 +596,27 @@ int run_import(const Invocation& inv)
     if (std::string error = cli::read_design(text, file, design); !error.empty())
         return fail(error);
 
-    const std::string name = inv.has("name") ? inv.value("name")
-                                             : store::trimmed(design.project.name, sizeof design.project.name);
+    // A name given on the command line is UTF-8, as the design file's texts
+    // are; the project list holds code page 437.
+    std::string name = store::trimmed(design.project.name, sizeof design.project.name);
+    if (inv.has("name"))
+        if (std::string error = cli::design::cp437_of_utf8(inv.value("name"), name); !error.empty())
+            return fail("--name: " + error);
     if (names::is_blank(name))
         return fail(file + ": the design file names no project; give the name with --name NAME");
     if (name.size() > static_cast<std::size_t>(store::project_name_length))
         return fail("the project name '" + name + "' is longer than 40 characters");
 
+    // The project list's directory: an installed korvane makes it on first
+    // use, whether the designer or a command uses it first.
+    if (inv.program_directory->empty())
+        return fail("there is no directory for the project list (set KORVANE_HOME, XDG_DATA_HOME or "
+                    "HOME); nothing was imported");
     std::error_code error;
+    fs::create_directories(*inv.program_directory, error);
+    if (error)
+        return fail(*inv.program_directory + ": cannot be made: " + error.message() + "; nothing was imported");
+
     const std::string into = inv.has("into") ? inv.value("into") : fs::current_path(error).string();
     fs::create_directories(into, error);
     if (error || !fs::is_directory(into))
@@ -676,7 +719,8 @@ int print_report(const CheckReport& report)
         std::printf("no problems found\n");
     else
         std::printf("%zu problem%s found\n", report.problems.size(), report.problems.size() == 1 ? "" : "s");
-    std::fflush(stdout);
+    if (flush_standard_output() != 0)
+        return 1;
     return report.problems.empty() ? 0 : 1;
 }
 
@@ -744,6 +788,13 @@ int run_check(const Invocation& inv)
 }
 
 }  // namespace
+
+int flush_standard_output()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail(std::string("standard output: cannot write: ") + std::strerror(errno));
+    return 0;
+}
 
 bool is_command(std::string_view argument)
 {

@@ -18,6 +18,8 @@
 #include <span>
 
 #include "cli/design_values.h"
+#include "dialogs/names.h"
+#include "kvkit.h"
 
 namespace cli {
 
@@ -53,7 +55,7 @@ constexpr Property window_properties[] = {
     {"title", ValueKind::text, KV_PLACE(WindowRecord, title)},
     {"title position", ValueKind::title_position, KV_PLACE(WindowRecord, title_pos)},
     {"title colour", ValueKind::colour, KV_PLACE(WindowRecord, title_attr)},
-    {"open function", ValueKind::text, KV_PLACE(WindowRecord, open_fn)},
+    {"open function", ValueKind::function_name, KV_PLACE(WindowRecord, open_fn)},
     {"fill", ValueKind::character, KV_PLACE(WindowRecord, fill_char)},
 };
 
@@ -66,11 +68,11 @@ constexpr Property form_properties[] = {
     {"first tag", ValueKind::number, KV_PLACE(FormRecord, first_tag)},
     {"start field", ValueKind::number, KV_PLACE(FormRecord, first_field)},
     {"help", ValueKind::number, KV_PLACE(FormRecord, help)},
-    {"key variable", ValueKind::text, KV_PLACE(FormRecord, terminator)},
+    {"key variable", ValueKind::variable_name, KV_PLACE(FormRecord, terminator)},
     {"separators", ValueKind::text, KV_PLACE(FormRecord, separators)},
-    {"get key function", ValueKind::text, KV_PLACE(FormRecord, get_key_fn)},
-    {"load function", ValueKind::text, KV_PLACE(FormRecord, load_fn)},
-    {"unload function", ValueKind::text, KV_PLACE(FormRecord, unload_fn)},
+    {"get key function", ValueKind::function_name, KV_PLACE(FormRecord, get_key_fn)},
+    {"load function", ValueKind::function_name, KV_PLACE(FormRecord, load_fn)},
+    {"unload function", ValueKind::function_name, KV_PLACE(FormRecord, unload_fn)},
     {"field order", ValueKind::field_order, KV_PLACE(FormRecord, flags)},
 };
 
@@ -100,23 +102,23 @@ constexpr Property string_properties[] = {
 constexpr Property key_properties[] = {
     {"key", ValueKind::key, KV_PLACE(FuncKeyRecord, key_code)},
     {"pass key", ValueKind::key, KV_PLACE(FuncKeyRecord, pass_key)},
-    {"function", ValueKind::text, KV_PLACE(FuncKeyRecord, function)},
+    {"function", ValueKind::function_name, KV_PLACE(FuncKeyRecord, function)},
 };
 
 constexpr Property field_properties[] = {
     {"name", ValueKind::name, KV_PLACE(FieldRecord, name)},
-    {"buffer", ValueKind::text, KV_PLACE(FieldRecord, buffer)},
+    {"buffer", ValueKind::buffer_name, KV_PLACE(FieldRecord, buffer)},
     {"row", ValueKind::number, KV_PLACE(FieldRecord, row)},
     {"column", ValueKind::number, KV_PLACE(FieldRecord, col)},
-    {"picture", ValueKind::text, KV_PLACE(FieldRecord, picture)},
+    {"picture", ValueKind::picture, KV_PLACE(FieldRecord, picture)},
     {"options", ValueKind::field_flags, KV_PLACE(FieldRecord, options)},
     {"help", ValueKind::number, KV_PLACE(FieldRecord, help)},
     {"low limit", ValueKind::number, KV_PLACE(FieldRecord, limit_low)},
     {"high limit", ValueKind::number, KV_PLACE(FieldRecord, limit_high)},
     {"hot key", ValueKind::key, KV_PLACE(FieldRecord, hot_key)},
-    {"validate function", ValueKind::text, KV_PLACE(FieldRecord, validate_fn)},
-    {"before function", ValueKind::text, KV_PLACE(FieldRecord, before_fn)},
-    {"after function", ValueKind::text, KV_PLACE(FieldRecord, after_fn)},
+    {"validate function", ValueKind::function_name, KV_PLACE(FieldRecord, validate_fn)},
+    {"before function", ValueKind::function_name, KV_PLACE(FieldRecord, before_fn)},
+    {"after function", ValueKind::function_name, KV_PLACE(FieldRecord, after_fn)},
     {"order", ValueKind::number, KV_PLACE(FieldRecord, order)},
 };
 
@@ -130,9 +132,9 @@ constexpr Property item_properties[] = {
     {"help", ValueKind::number, KV_PLACE(MenuItemRecord, help)},
     {"description", ValueKind::text, KV_PLACE(MenuItemRecord, text_line)},
     {"options", ValueKind::item_flags, KV_PLACE(MenuItemRecord, options)},
-    {"select function", ValueKind::text, KV_PLACE(MenuItemRecord, select_fn)},
-    {"before function", ValueKind::text, KV_PLACE(MenuItemRecord, before_fn)},
-    {"after function", ValueKind::text, KV_PLACE(MenuItemRecord, after_fn)},
+    {"select function", ValueKind::function_name, KV_PLACE(MenuItemRecord, select_fn)},
+    {"before function", ValueKind::function_name, KV_PLACE(MenuItemRecord, before_fn)},
+    {"after function", ValueKind::function_name, KV_PLACE(MenuItemRecord, after_fn)},
 };
 
 constexpr Property project_properties[] = {
@@ -162,7 +164,7 @@ constexpr Property form_defaults_properties[] = {
     {"insert mode", ValueKind::yes_no, KV_PLACE(ProjectRecord, form_insert)},
     {"up/down between fields", ValueKind::yes_no, KV_PLACE(ProjectRecord, form_updown)},
     {"separators", ValueKind::text, KV_PLACE(ProjectRecord, form_separators)},
-    {"get key function", ValueKind::text, KV_PLACE(ProjectRecord, form_get_key)},
+    {"get key function", ValueKind::function_name, KV_PLACE(ProjectRecord, form_get_key)},
     {"field options", ValueKind::field_flags, KV_PLACE(ProjectRecord, field_options)},
 };
 
@@ -602,11 +604,18 @@ struct Patch {
     std::string bytes;
 };
 
+// The sub-records of one kind in file order: strings, keys, fields or items.
+enum SubKind { strings_kind, keys_kind, subs_kind };
+
 struct PendingObject {
     DesignObject object;
     char name[33];
     int line;
     Counters stated;
+    // For each string, key, and field or item, in file order: whether its
+    // block header gave its number.
+    std::vector<bool> numbered[3];
+    std::vector<int> field_lines;  // the header line of each field, in file order
 };
 
 // A line cut into its parts, comments removed.
@@ -666,7 +675,8 @@ private:
     std::string patch(const Line& line, std::string_view name, std::string_view value, Target target);
     std::string value_into(const Line& line, std::string_view name, std::string_view value,
                            Table table, std::span<std::byte> record, bool& found);
-    void finish(Design& design);
+    std::string check_fields(const PendingObject& pending) const;
+    std::string finish(Design& design);
 
     std::size_t target_size(Target target) const;
 
@@ -803,22 +813,22 @@ std::string Reader::start_sub_record(const Line& line, Block block, const std::v
     if (tokens.size() > 2 || (tokens.size() == 2 && tokens[1].quoted))
         return fail(line.number, "[" + std::string(info.header) + " N] takes one number");
 
-    // The sequence numbers taken so far, and the next one free.
+    // A block without a number gets one once the whole object is read
+    // (number_sub_records); a numbered one must not repeat another's.
+    const SubKind kind = block == Block::string ? strings_kind : block == Block::key ? keys_kind : subs_kind;
     std::vector<uint32_t> taken;
-    std::optional<uint32_t> stated;
     const auto collect = [&](const auto& records) {
-        for (const auto& r : records)
-            taken.push_back(uint32_t{r.key.sequence});
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (owner.numbered[kind][i])
+                taken.push_back(uint32_t{records[i].key.sequence});
     };
     switch (block) {
-    case Block::string: collect(o.strings); stated = owner.stated.strings; break;
-    case Block::key: collect(o.keys); stated = owner.stated.keys; break;
-    case Block::field: collect(o.fields); stated = owner.stated.subs; break;
-    default: collect(o.items); stated = owner.stated.subs; break;
+    case Block::string: collect(o.strings); break;
+    case Block::key: collect(o.keys); break;
+    case Block::field: collect(o.fields); break;
+    default: collect(o.items); break;
     }
-    uint32_t sequence = stated.value_or(0);
-    for (const uint32_t t : taken)
-        sequence = std::max(sequence, t + 1);
+    uint32_t sequence = 0;
     if (tokens.size() == 2) {
         long long n = 0;
         if (!design::parse_number(tokens[1].text, n) || n < 0 || n > 0xFFFFFFFFLL)
@@ -829,6 +839,9 @@ std::string Reader::start_sub_record(const Line& line, Block block, const std::v
                                          "] is given twice in the object at line " +
                                          std::to_string(owner.line));
     }
+    owner.numbered[kind].push_back(tokens.size() == 2);
+    if (block == Block::field)
+        owner.field_lines.push_back(line.number);
     switch (block) {
     case Block::string:
         o.strings.push_back(base_string(o.window));
@@ -1041,6 +1054,29 @@ std::string Reader::property(const Line& line)
     return "";
 }
 
+// The numbers of the blocks that gave none, in file order: each takes the
+// next after the counter and the records above it, as a sub-record made
+// in the designer would, passing over every number that a numbered block
+// of the object gives, wherever that block stands.
+template <class Record>
+void number_sub_records(std::vector<Record>& records, const std::vector<bool>& numbered,
+                        std::optional<uint32_t> stated)
+{
+    std::set<uint32_t> given;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (numbered[i])
+            given.insert(records[i].key.sequence);
+    uint32_t next = stated.value_or(0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!numbered[i]) {
+            while (given.count(next))
+                ++next;
+            records[i].key.sequence = next;
+        }
+        next = std::max(next, records[i].key.sequence + 1);
+    }
+}
+
 template <class Record>
 void sort_by_sequence(std::vector<Record>& records)
 {
@@ -1050,26 +1086,55 @@ void sort_by_sequence(std::vector<Record>& records)
     });
 }
 
-void Reader::finish(Design& design)
+// What no field can go without: the kit refuses a field with no input
+// position, and the generated code names its buffer in C.  A field block
+// that gives a wrong buffer or picture fails on that line; this catches
+// the blocks that give none.
+std::string Reader::check_fields(const PendingObject& pending) const
 {
+    const std::vector<FieldRecord>& fields = pending.object.fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldRecord& f = fields[i];
+        if (names::is_blank(std::string_view(f.buffer, strnlen(f.buffer, sizeof f.buffer))))
+            return fail(pending.field_lines[i],
+                        "the field has no buffer; a field needs one, a C name (buffer = \"name\")");
+        const std::string picture(f.picture, strnlen(f.picture, sizeof f.picture));
+        if (PicWidth(picture.c_str()) <= 0)
+            return fail(pending.field_lines[i], "the field has no picture with an input position; a field "
+                                                "needs one (picture = \"XXXX\")");
+    }
+    return "";
+}
+
+std::string Reader::finish(Design& design)
+{
+    ProjectRecord project = project_;
     for (const Patch& p : project_patches_)
-        std::memcpy(bytes_of(project_).data() + p.offset, p.bytes.data(), p.bytes.size());
-    design.project = project_;
-    design.objects.clear();
+        std::memcpy(bytes_of(project).data() + p.offset, p.bytes.data(), p.bytes.size());
+    std::vector<DesignObject> objects;
     for (std::size_t n = 0; n < objects_.size(); ++n) {
         PendingObject& pending = objects_[n];
         DesignObject& o = pending.object;
+        number_sub_records(o.strings, pending.numbered[strings_kind], pending.stated.strings);
+        number_sub_records(o.keys, pending.numbered[keys_kind], pending.stated.keys);
+        number_sub_records(o.fields, pending.numbered[subs_kind], pending.stated.subs);
+        number_sub_records(o.items, pending.numbered[subs_kind], pending.stated.subs);
         finish_object(o, pending.name, pending.stated);
         for (const Patch& p : object_patches_[n])
             std::memcpy(patched_bytes(o, p).data() + p.offset, p.bytes.data(), p.bytes.size());
+        if (std::string error = check_fields(pending); !error.empty())
+            return error;
         // Sub-records are held in ascending sequence number, whatever
         // order the file gave them in.
         sort_by_sequence(o.strings);
         sort_by_sequence(o.keys);
         sort_by_sequence(o.fields);
         sort_by_sequence(o.items);
-        design.objects.push_back(std::move(o));
+        objects.push_back(std::move(o));
     }
+    design.project = project;
+    design.objects = std::move(objects);
+    return "";
 }
 
 std::string Reader::read(Design& design)
@@ -1097,8 +1162,7 @@ std::string Reader::read(Design& design)
         if (!error.empty())
             return error;
     }
-    finish(design);
-    return "";
+    return finish(design);
 }
 
 }  // namespace

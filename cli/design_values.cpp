@@ -8,8 +8,11 @@
 #include <cstring>
 #include <limits>
 
+#include "codegen/declarations.h"
+#include "dialogs/field_checks.h"
 #include "dialogs/names.h"
 #include "kit/term/cp437.h"
+#include "kvkit.h"
 
 namespace cli::design {
 
@@ -439,6 +442,27 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos)
     return ch;
 }
 
+// The UTF-8 character at text[pos] as its code page 437 byte, appended to
+// bytes; pos moves past it.  Answers "" or what is wrong.
+std::string append_cp437(std::string_view text, std::size_t& pos, std::string& bytes)
+{
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+        bytes += text[pos++];
+        return "";
+    }
+    const char32_t ch = decode_utf8(text, pos);
+    if (ch == 0)
+        return "the text is not valid UTF-8";
+    const int byte = kit::term::cp437_of_unicode(ch);
+    if (byte < 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+        return std::string("the character ") + code + " is not in code page 437";
+    }
+    bytes += static_cast<char>(byte);
+    return "";
+}
+
 int hex_digit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -505,6 +529,37 @@ std::string parse_text(std::string_view text, std::span<std::byte> record, Place
     std::memset(field, 0, place.size);
     std::memcpy(field, bytes.data(), bytes.size());
     return "";
+}
+
+// A text that the generated code writes as a C name: letters, digits and
+// _, not starting with a digit, not a keyword; empty for none only when
+// `what` may be missing.
+std::string parse_c_name(std::string_view text, std::span<std::byte> record, Place place,
+                         const char* what, bool required)
+{
+    if (std::string error = parse_text(text, record, place, false); !error.empty())
+        return error;
+    const std::string name(names::right_trim(stored_text(record, place)));
+    if (name.empty())
+        return required ? std::string("a field needs a ") + what : "";
+    if (!codegen::is_c_name(name))
+        return "'" + utf8_of_cp437(name) + "' is no C name (letters, digits and _, not starting with a digit)";
+    if (dialogs::is_c_keyword(name))
+        return "'" + name + "' is a keyword of C";
+    return "";
+}
+
+// A field's picture, which the kit refuses without an input position.
+std::string parse_picture(std::string_view text, std::span<std::byte> record, Place place)
+{
+    if (std::string error = parse_text(text, record, place, false); !error.empty())
+        return error;
+    const std::string picture(stored_text(record, place));
+    if (PicWidth(picture.c_str()) > 0)
+        return "";
+    return "'" + utf8_of_cp437(picture) +
+           "' is no picture with input positions (9 # % $ ? X * A U L M H D T Y F P W, <abc> or "
+           "[a-z]; text in quotes is shown as it is)";
 }
 
 std::string format_character(std::span<const std::byte> record, Place place)
@@ -667,23 +722,19 @@ std::string unquote(std::string_view text, std::size_t& pos, std::string& bytes)
         }
         if (b < 0x20 && c != '\t')
             return "a control character in a quoted text must be written as an escape (\\xHH)";
-        if (b < 0x80) {
-            bytes += c;
-            ++pos;
-            continue;
-        }
-        const char32_t ch = decode_utf8(text, pos);
-        if (ch == 0)
-            return "the text is not valid UTF-8";
-        const int byte = kit::term::cp437_of_unicode(ch);
-        if (byte < 0) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
-            return std::string("the character ") + code + " is not in code page 437";
-        }
-        bytes += static_cast<char>(byte);
+        if (std::string error = append_cp437(text, pos, bytes); !error.empty())
+            return error;
     }
     return "the quoted text has no closing quote";
+}
+
+std::string cp437_of_utf8(std::string_view text, std::string& bytes)
+{
+    bytes.clear();
+    for (std::size_t pos = 0; pos < text.size();)
+        if (std::string error = append_cp437(text, pos, bytes); !error.empty())
+            return error;
+    return "";
 }
 
 std::string format_value(ValueKind kind, std::span<const std::byte> record, Place place)
@@ -701,7 +752,11 @@ std::string format_value(ValueKind kind, std::span<const std::byte> record, Plac
     case ValueKind::menu_type: return format_choice(menu_types, load(record, place));
     case ValueKind::field_order: return format_choice(field_orders, load(record, place));
     case ValueKind::yes_no: return format_choice(yes_no_words, load(record, place));
-    case ValueKind::text: return format_text(record, place, false);
+    case ValueKind::text:
+    case ValueKind::function_name:
+    case ValueKind::variable_name:
+    case ValueKind::buffer_name:
+    case ValueKind::picture: return format_text(record, place, false);
     case ValueKind::name: return format_text(record, place, true);
     case ValueKind::character: return format_character(record, place);
     case ValueKind::key: return format_key(load(record, place));
@@ -739,6 +794,10 @@ std::string parse_value(ValueKind kind, std::string_view text, std::span<std::by
     case ValueKind::field_order: return parse_choice(field_orders, "field order", text, record, place);
     case ValueKind::yes_no: return parse_choice(yes_no_words, "yes or no", text, record, place);
     case ValueKind::text: return parse_text(text, record, place, false);
+    case ValueKind::function_name: return parse_c_name(text, record, place, "function name", false);
+    case ValueKind::variable_name: return parse_c_name(text, record, place, "variable name", false);
+    case ValueKind::buffer_name: return parse_c_name(text, record, place, "buffer", true);
+    case ValueKind::picture: return parse_picture(text, record, place);
     case ValueKind::name: return parse_text(text, record, place, true);
     case ValueKind::character: return parse_character(text, record, place);
     case ValueKind::key: return parse_key(text, record, place);

@@ -33,6 +33,10 @@ enum class ValueKind : std::uint8_t {
     field_order,     // natural, custom (bit 0 of the form flags)
     yes_no,          // no, yes (0 and 1)
     text,            // quoted text; trailing blanks as "padded to N"
+    function_name,   // a text that is a C name, or empty for none
+    variable_name,   // the same, for a variable
+    buffer_name,     // a text that is a C name, never empty
+    picture,         // a text that is a picture with input positions
     name,            // quoted text held padded with blanks to the field's width
     character,       // one character, quoted
     key,             // key name (KEY_F1, ALT_X) or number
@@ -61,6 +65,10 @@ std::string quote(std::string_view bytes);
 // Code page 437 bytes as UTF-8 text, as a terminal shows them (no quotes,
 // no escapes).
 std::string utf8_of_cp437(std::string_view bytes);
+
+// UTF-8 text (a name given on the command line) as code page 437 bytes.
+// Answers "" or what is wrong.
+std::string cp437_of_utf8(std::string_view text, std::string& bytes);
 
 // Reads a quoted string starting at text[pos] (which must be '"') into
 // bytes and moves pos past its closing quote.  Answers "" or what is wrong.

@@ -19,8 +19,9 @@
  *  - The tables are those of kv_struc.h, registered in the order window,
  *    form, field, win_string, func_key, menu, menu_item.  NULL stands for a
  *    table the header does not have (a header holds no form[] and field[]
- *    when the project has no form).  Tables carry no length: a row number
- *    is trusted.  The runtime writes the run-time members (WINDOW.handle,
+ *    when the project has no form).  A row number below 0 is refused
+ *    (ERR_ARG); tables carry no length, so one past the end of its table
+ *    is not caught.  The runtime writes the run-time members (WINDOW.handle,
  *    WINDOW.saved_keys, FORM.buffers), so the tables are not const.
  *  - A menu item's tag is its menu_item[] row and a field's number is its
  *    field[] row: what MnuGet, MnuTag, EntGet and FldCur answer for table
@@ -57,7 +58,8 @@
  *
  * Failures: TblOpen and TblClose answer -1, TblForm and TblMenu TBL_FAIL;
  * TblError() then gives the ERR_ code of kvkit.h: ERR_ARG for a table that
- * was not registered or a menu tree without end, ERR_SEQ for a form that
+ * was not registered, a row below 0 (or a form or menu row naming one) or
+ * a menu tree without end, ERR_SEQ for a form that
  * is already running or a window row already open, ERR_WIN for a window
  * that is not open, ERR_MEM, or the code of the kit call that refused.
  *

@@ -213,18 +213,18 @@ bool on_path(const MenuPath *path, int m)
     return false;
 }
 
-// Whether menu m and every submenu below it stay clear of the menus above.
-// The whole tree is checked before the first kit call, so that a refusal
-// never leaves a definition half made.
-bool tree_is_finite(int m, const MenuPath *outer)
+// Whether menu m and every submenu below it stay clear of the menus above,
+// each with a window row.  The whole tree is checked before the first kit
+// call, so that a refusal never leaves a definition half made.
+bool tree_is_definable(int m, const MenuPath *outer)
 {
-    if (on_path(outer, m))
+    if (on_path(outer, m) || state.menu[m].window < 0)
         return false;
     const MenuPath path{m, outer};
     const MENU &mnu = state.menu[m];
     for (int i = mnu.first_item; i < mnu.first_item + mnu.item_count; ++i) {
         const int sub = state.menu_item[i].submenu;
-        if (sub >= 0 && !tree_is_finite(sub, &path))
+        if (sub >= 0 && !tree_is_definable(sub, &path))
             return false;
     }
     return true;
@@ -285,21 +285,21 @@ void TblRegister(WINDOW *window, FORM *form, FIELD *field, WIN_STRING *win_strin
 
 int TblOpen(int n)
 {
-    if (!state.window)
+    if (!state.window || n < 0)
         return fail(ERR_ARG, -1);
     return open_window(n);
 }
 
 int TblClose(int n)
 {
-    if (!state.window)
+    if (!state.window || n < 0)
         return fail(ERR_ARG, -1);
     return close_window(state.window[n]);
 }
 
 int TblForm(int n)
 {
-    if (!state.form || !state.field || !state.window)
+    if (!state.form || !state.field || !state.window || n < 0 || state.form[n].window < 0)
         return fail(ERR_ARG, TBL_FAIL);
     FORM &f = state.form[n];
     WINDOW &w = state.window[f.window];
@@ -332,7 +332,7 @@ int TblForm(int n)
 
 char *TblText(int n, int position)
 {
-    if (!state.form)
+    if (!state.form || n < 0)
         return nullptr;
     const auto *run = static_cast<const FormRun *>(state.form[n].buffers);
     if (!run || position < 0 || static_cast<std::size_t>(position) >= run->buffers.size())
@@ -342,7 +342,7 @@ char *TblText(int n, int position)
 
 int TblMenuDef(int n)
 {
-    if (!state.menu || !state.menu_item || !state.window || !tree_is_finite(n, nullptr))
+    if (!state.menu || !state.menu_item || !state.window || n < 0 || !tree_is_definable(n, nullptr))
         return fail(ERR_ARG, ERR_ARG);
     const int r = define_tree(n);
     return r == ERR_NUL ? r : fail(r, r);

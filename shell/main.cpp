@@ -53,16 +53,22 @@ int main(int argc, char **argv)
         const std::string executable_dir = shell::executable_directory(argv[0]);
         return cli::run(argc, argv, shell::data_directory(executable_dir).path);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    const bool help = argc >= 2 && std::strcmp(argv[1], "--help") == 0;
+    const bool version = argc >= 2 && std::strcmp(argv[1], "--version") == 0;
+    if (argc == 2 && help) {
         print_usage(stdout);
         print_directories(stdout, argv[0]);
-        return 0;
+        return cli::flush_standard_output();
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (argc == 2 && version) {
         std::puts("korvane version " KORVANE_VERSION);
-        return 0;
+        return cli::flush_standard_output();
     }
     if (argc != 1) {
+        if (help || version)
+            std::fprintf(stderr, "korvane: %s takes no arguments\n", argv[1]);
+        else
+            std::fprintf(stderr, "korvane: unknown option '%s'\n", argv[1]);
         print_usage(stderr);
         return 2;
     }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "store/db/db.h"
 #include "cli/design_database.h"
@@ -150,7 +152,7 @@ Design sample_design()
         put(r.validate_fn, "check_age");
         put(r.before_fn, "before_x");
         put(r.after_fn, "after_age");
-        put(r.picture, "\"Tel: \" 999 '\\' <abc> [a-z] \xB1");
+        put(r.picture, "\"Tel: \" 999 '\\' <abc> [a-z] '\xB1'");
         edit.fields.push_back(r);
     }
     f.field_count = 2;
@@ -315,7 +317,7 @@ TEST(DesignFile, TextNamesValuesInWordsAndKeepsOtherBytesAsBytes)
              "[field 2]\nname = \"féld\"\n",
              "options = lower, 0x18040\n",
              "low limit = -5\nhigh limit = 100000\nhot key = ALT_A\n",
-             "picture = \"\\\"Tel: \\\" 999 '\\\\' <abc> [a-z] ▒\"\n",
+             "picture = \"\\\"Tel: \\\" 999 '\\\\' <abc> [a-z] '▒'\"\n",
              "[menu BAR]\n",
              "border = double, exploding\n",
              "menu type = pull-down\noptions = no quick select, keep position, show when empty, 0x0001\n",
@@ -432,6 +434,40 @@ TEST(DesignFile, HandWrittenBlocksTakeTheDesignersDefaultsAndDeriveTheRest)
     EXPECT_EQ(1, int{f.form.input_mode});                 // FLD_CHG, the built-in default
 }
 
+// A sub-block without a number takes one that no block of its object
+// names, wherever in the object that block stands.
+TEST(DesignFile, UnnumberedSubBlocksTakeNumbersNoOtherBlockOfTheObjectNames)
+{
+    const char* const text = R"(korvane design 1
+[form F]
+[field 0]
+buffer = "a"
+picture = "9"
+[field]
+buffer = "new"
+picture = "9"
+[field 1]
+buffer = "b"
+picture = "9"
+[field 3]
+buffer = "c"
+picture = "9"
+[field]
+buffer = "last"
+picture = "9"
+)";
+    Design d;
+    ASSERT_EQ("", read_design(text, "f.kvd", d));
+    ASSERT_EQ(1u, d.objects.size());
+    std::vector<std::pair<uint32_t, std::string>> fields;
+    for (const FieldRecord& f : d.objects[0].fields)
+        fields.emplace_back(f.key.sequence, trimmed(f.buffer, sizeof f.buffer));
+    EXPECT_EQ(fields, (std::vector<std::pair<uint32_t, std::string>>{
+                          {0, "a"}, {1, "b"}, {2, "new"}, {3, "c"}, {4, "last"}}));
+    const uint32_t next_field = d.objects[0].form.next_field;
+    EXPECT_EQ(5u, next_field);
+}
+
 TEST(DesignFile, ValuesAreReadInWordsConstantsAndNumbers)
 {
     using design::ValueKind;
@@ -488,6 +524,7 @@ TEST(DesignFile, ValuesAreReadInWordsConstantsAndNumbers)
 TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
 {
     const std::string head = "korvane design 1\n[window MAIN]\n";
+    const std::string field = "korvane design 1\n[form F]\n[field]\n";
     struct Case {
         std::string text;
         std::string message;
@@ -519,6 +556,17 @@ TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
          "f.kvd:2: the name is 33 characters; at most 32 fit"},
         {head + "hot key = KEY_F99\n", "f.kvd:3: 'hot key' is no property of a window"},
         {"korvane design 1\n[form F]\n[field]\nhot key = KEY_F99\n", "f.kvd:4: hot key: 'KEY_F99' is no key name"},
+        // What the generated code names in C, and what a field cannot go without.
+        {head + "open function = \"draw logo\"\n", "f.kvd:3: open function: 'draw logo' is no C name"},
+        {head + "open function = \"int\"\n", "f.kvd:3: open function: 'int' is a keyword of C"},
+        {field + "buffer = \"2nd\"\n", "f.kvd:4: buffer: '2nd' is no C name"},
+        {field + "buffer = \"\"\n", "f.kvd:4: buffer: a field needs a buffer"},
+        {field + "picture = \"9-9\"\n", "f.kvd:4: picture: '9-9' is no picture with input positions"},
+        {field + "picture = \"99\"\n[field]\n", "f.kvd:3: the field has no buffer"},
+        {field + "buffer = \"b\"\n", "f.kvd:3: the field has no picture"},
+        {"korvane design 1\n[form F]\nkey variable = \"a b\"\n", "f.kvd:3: key variable: 'a b' is no C name"},
+        {"korvane design 1\n[menu M]\n[item]\nselect function = \"go!\"\n",
+         "f.kvd:4: select function: 'go!' is no C name"},
     };
     for (const Case& c : cases) {
         Design d = sample_design();

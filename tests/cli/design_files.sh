@@ -37,6 +37,13 @@ cmp -s <(tail -c +21 proj/SAMPLE.DDD) <(tail -c +21 copy/SAMPLE.DDD) || fail "th
 expect 0 export "$work/copy/SAMPLE.DDD" -o three.kvd
 cmp -s two.kvd three.kvd || fail "the export by path differs from the export by name"
 
+# The project list's directory is made when it is not there yet; a name
+# given in UTF-8 is held in code page 437 as the design file's texts are.
+KORVANE_HOME=$home/not/yet expect 0 import app.kvd --into fresh --name "Röd été"
+[ -s "$home/not/yet/PROJECTS.LST" ] || fail "import made no project list in a new directory"
+KORVANE_HOME=$home/not/yet expect 0 export fresh/SAMPLE.DDD
+out_has 'name = "Röd été"'
+
 # Import keeps what exists: a project of that name, or its database files.
 expect 1 import app.kvd --into proj
 err_is "korvane: a project called 'Sample' exists already; --replace replaces it"

@@ -13,6 +13,16 @@ for args in "frobnicate" "header" "header app.kvd --frob" "header app.kvd -x" \
   err_has "usage: korvane"
   [ -s out ] && fail "korvane $args wrote to stdout"
 done
+# An empty value is no file, directory or name.
+expect 2 header app.kvd -o ""
+err_has "korvane: header: --output needs a value"
+expect 2 import app.kvd --name=
+err_has "korvane: import: --name needs a value"
+# An option the program does not know is named.
+expect 2 -x
+err_has "korvane: unknown option '-x'"
+expect 2 --version now
+err_has "korvane: --version takes no arguments"
 # Every command's --help: exit 0, its usage on stdout.
 for c in list header source export import check; do
   expect 0 "$c" --help
@@ -45,6 +55,15 @@ setsid -w env -u TERM "$KORVANE_BUILD/korvane" export app.kvd </dev/null >/dev/f
 [ "$rc" = 1 ] || fail "export to a full standard output ended with $rc"
 err_is "korvane: standard output: cannot write: No space left on device"
 
+# Reports, help and the version on a full standard output fail as well.
+for args in "check app.kvd" "list --help" "--help" "--version"; do
+  rc=0
+  # shellcheck disable=SC2086
+  setsid -w env -u TERM "$KORVANE_BUILD/korvane" $args </dev/null >/dev/full 2>err || rc=$?
+  [ "$rc" = 1 ] || fail "korvane $args to a full standard output ended with $rc"
+  err_is "korvane: standard output: cannot write: No space left on device"
+done
+
 # A write that fails half-way (a file size limit of three blocks stands in
 # for a disk that fills up: the database copy fits, the design file not)
 # leaves the old file as it was and nothing beside it.
@@ -62,6 +81,20 @@ err_has "korvane: kept.kvd: cannot write"
 [ -z "$(ls -A | grep '^\.kept')" ] || fail "a partial file was left: $(ls -A)"
 expect 1 export app.kvd -o no/such/dir/app.kvd
 err_has "korvane: no/such/dir/app.kvd: cannot create a file beside it"
+
+# Generated code never replaces the project it is made from.
+cp app.kvd self.kvd
+expect 1 header self.kvd -o self.kvd
+err_is "korvane: self.kvd: is the project being read; nothing was written"
+cmp -s app.kvd self.kvd || fail "header over its own design file changed it"
+expect 0 export self.kvd -o self.kvd      # the design file again, as export writes it
+expect 0 import app.kvd --into own --name Own
+cp own/SAMPLE.III index.before
+expect 1 source own/SAMPLE.DDD MAIN=open_main -o ./own/../own/SAMPLE.III
+err_is "korvane: ./own/../own/SAMPLE.III: is the project being read; nothing was written"
+cmp -s own/SAMPLE.III index.before || fail "source over the project's index changed it"
+expect 1 export Own -o own/SAMPLE.DDD
+err_is "korvane: own/SAMPLE.DDD: is the project being read; nothing was written"
 
 # SOURCE_DATE_EPOCH: the banner's date and time in UTC, the same bytes
 # every time; without it the header is dated now.

@@ -1,5 +1,6 @@
 # install.sh - KORVANE as a C programmer gets it: one install into a
-# temporary prefix, then from there, out of the source tree:
+# temporary prefix whose path has a blank (pkg-config, CMake and make
+# must all cope), then from there, out of the source tree:
 #  - the headers compile with only PREFIX/include, and libkvkit.so exports
 #    exactly the C functions its headers declare;
 #  - examples/hello builds with -Wall -Wextra -Werror under gcc and clang,
@@ -16,6 +17,7 @@
 #  - the installed designer, with nothing but HOME set, makes its project
 #    list under ~/.local/share/korvane and shows help on F1; a directory
 #    that cannot be made is a message and exit code 1 before the terminal;
+#    with no HOME at all, import writes nothing anywhere;
 #  - an install prefix that cannot be made is CMake's error.
 . "$KORVANE_SRC/tests/term/lib.sh"
 work=$(mktemp -d)
@@ -23,7 +25,7 @@ cleanup() { term_stop; rm -rf "$work"; }
 trap cleanup EXIT
 # start COMMAND: a tmux session for COMMAND (term_start sets its own trap).
 start() { term_start 80 25 "$1"; trap cleanup EXIT; }
-prefix=$work/prefix
+prefix="$work/pre fix"
 hello=$KORVANE_SRC/examples/hello
 
 cmake --install "$KORVANE_BUILD" --prefix "$prefix" >"$work/install.log" 2>&1 ||
@@ -63,7 +65,7 @@ src=$work/hello
 mkdir "$src"
 cp "$hello/main.c" "$hello/hello.kvd" "$hello/Makefile" "$hello/CMakeLists.txt" "$src"
 unset SOURCE_DATE_EPOCH
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 # build_make DIR CC / build_cmake DIR: (re)build DIR, logged in DIR.log.
 build_make() {
   mkdir -p "$1"
@@ -187,7 +189,7 @@ env -i HOME="$home" XDG_DATA_HOME="$work/xdg" "$prefix/bin/korvane" --help </dev
   grep -qF "Project list: $work/xdg/korvane/PROJECTS.LST (from XDG_DATA_HOME)" ||
   fail "--help does not name \$XDG_DATA_HOME/korvane"
 key() { term_keys "$@"; sleep 0.3; }
-start "env -i HOME=$home TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c 'cd $work/proj && exec $prefix/bin/korvane'"
+start "env -i HOME=$home TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c 'cd $work/proj && exec \"$prefix/bin/korvane\"'"
 term_wait " version 1.00a " 5 || fail "the installed designer did not start"
 key x                          # ends the about box's wait
 term_wait "cReate" 5 || fail "the Project menu did not come down"
@@ -220,6 +222,14 @@ env -i HOME="$home" XDG_DATA_HOME="$work/file" TERM=tmux-256color "$prefix/bin/k
 [ "$rc" = 1 ] || fail "exit code $rc for a data directory that cannot be made"
 grep -qF "korvane: cannot create $work/file/korvane" "$work/err" || fail "no message: $(cat "$work/err")"
 [ -s "$work/out" ] && fail "the terminal was written to: $(od -c "$work/out" | head)"
+
+# No KORVANE_HOME, XDG_DATA_HOME or HOME: no place for the project list.
+rc=0
+(cd "$work" && env -i "$prefix/bin/korvane" import "$src/hello.kvd" --into "$work/nowhere") \
+  </dev/null >"$work/out" 2>"$work/err" || rc=$?
+[ "$rc" = 1 ] || fail "import with no directory for the project list ended with $rc"
+grep -qF "korvane: there is no directory for the project list" "$work/err" || fail "no message: $(cat "$work/err")"
+[ -e "$work/nowhere" ] && fail "import with no project list made its project's directory"
 
 rc=0
 cmake --install "$KORVANE_BUILD" --prefix "$work/file/prefix" >"$work/bad.log" 2>&1 || rc=$?

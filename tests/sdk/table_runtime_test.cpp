@@ -368,4 +368,32 @@ TEST_F(Tables, MenuRunsAndAnswersTheItemRow)
     EXPECT_EQ(log(), (std::vector<std::string>{"help"}));
 }
 
+// A row below 0 (an answer of -1 handed on, say) is no row of any table.
+TEST_F(Tables, RowsBelowZeroAreRefused)
+{
+    set_up_forms();
+    MENU menu_rows[] = {test_menu(0, 1)};
+    MENU_ITEM items[] = {test_item(0, 'a', -1)};
+    TblRegister(form_windows, forms, fields, nullptr, nullptr, menu_rows, items);
+    EXPECT_EQ(TblOpen(-1), -1);
+    EXPECT_EQ(TblError(), ERR_ARG);
+    EXPECT_EQ(TblClose(-1), -1);
+    EXPECT_EQ(TblError(), ERR_ARG);
+    EXPECT_EQ(TblForm(-1), TBL_FAIL);
+    EXPECT_EQ(TblError(), ERR_ARG);
+    EXPECT_EQ(TblText(-1, 0), nullptr);
+    EXPECT_EQ(TblMenu(-1), TBL_FAIL);
+    EXPECT_EQ(TblError(), ERR_ARG);
+    // Rows that name a window row below 0.
+    forms[0].window = -1;
+    EXPECT_EQ(TblForm(0), TBL_FAIL);
+    EXPECT_EQ(TblError(), ERR_ARG);
+    EXPECT_TRUE(log().empty());  // the load function did not run
+    menu_rows[0].window = -1;
+    EXPECT_EQ(TblMenuDef(0), ERR_ARG);
+    hl::push_key(KEY_ESC);
+    EXPECT_EQ(MnuGet(), -1);     // nothing was defined
+    EXPECT_EQ(Wactive(), -1);
+}
+
 }  // namespace
