@@ -343,7 +343,9 @@ int MnuDef(int top, int left, int bottom, int right, int box, int border_attr,
 /* Where the menu's item descriptions show: a screen position (a status
  * line), not one in the menu's window.  While an item is highlighted its
  * ItmTxt text covers the screen from there, cut at the right edge; what it
- * covered comes back when the bar moves on or the menu closes. */
+ * covered comes back when the bar moves on or the menu closes.  A submenu
+ * with descriptions of its own takes its parent's away while it runs, so
+ * one description shows at a time. */
 int MnuTxt(int row, int col, int attr);
 int MnuItm(int row, int col, const char *text, int quick_char, int tag,
            int flags, KVFN select_fn, int hot_key, int help);
