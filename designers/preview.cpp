@@ -224,8 +224,9 @@ uint32_t named_field_flags()
     return mask;
 }
 
-int run_form(const store::FormObject &form)
+int run_form(const store::FormObject &form, const char *hint)
 {
+    const PromptLine line(hint, 1);
     const store::FormRecord &f = *form.record;
     const int handle = open_design_window(*form.window);
     if (handle == -1)
@@ -310,6 +311,10 @@ std::string padded(std::string_view name)
 class MenuTree {
 public:
     int define(store::MenuObject &menu);
+    // The row for the line that says how to leave: the last one, unless a
+    // menu of the tree shows its descriptions there; then the nearest row
+    // above it that none shows them on.
+    int hint_row() const;
 
 private:
     store::MenuObject *submenu(std::string_view name);
@@ -317,7 +322,17 @@ private:
     int tag_ = 0;
     std::vector<std::string> path_;
     std::vector<std::unique_ptr<store::MenuObject>> loaded_;
+    std::vector<int> description_rows_;
 };
+
+int MenuTree::hint_row() const
+{
+    int row = VidRows() - 1;
+    while (row > 0 && std::find(description_rows_.begin(), description_rows_.end(), row) !=
+                          description_rows_.end())
+        --row;
+    return row;
+}
 
 store::MenuObject *MenuTree::submenu(std::string_view name)
 {
@@ -351,8 +366,11 @@ int MenuTree::define(store::MenuObject &menu)
     const bool descriptions = std::any_of(menu.items.begin(), menu.items.end(), [](const auto &i) {
         return !names::is_blank(field(i->text_line));
     });
-    if (descriptions && (rc = MnuTxt(m.text_row, m.text_col, m.text_attr)) != ERR_NUL)
-        return rc;
+    if (descriptions) {
+        if ((rc = MnuTxt(m.text_row, m.text_col, m.text_attr)) != ERR_NUL)
+            return rc;
+        description_rows_.push_back(m.text_row);
+    }
 
     std::vector<const store::MenuItemRecord *> items;
     for (const auto &i : menu.items)
@@ -381,17 +399,21 @@ int MenuTree::define(store::MenuObject &menu)
                   m.select_attr, m.dim_attr, m.bar_attr);
 }
 
-int run_menu(store::MenuObject &menu)
+// The tree is defined first, so that the way out can keep off the rows
+// its descriptions are shown on.
+int run_menu(store::MenuObject &menu, const char *hint)
 {
     MenuTree tree;
     if (const int rc = tree.define(menu); rc != ERR_NUL)
         return rc;
+    const PromptLine line(hint, 1, tree.hint_row());
     MnuGet();
     return ERR_NUL;
 }
 
-int run_window(const store::WindowObject &window)
+int run_window(const store::WindowObject &window, const char *hint)
 {
+    const PromptLine line(hint, 1);
     const int handle = open_design_window(window);
     if (handle == -1)
         return KitError();
@@ -458,8 +480,9 @@ void preview_command()
     int rc = ERR_NUL;
     {
         const KitScope scope;
-        const PromptLine hint(hints[kind], 1);
-        rc = kind == 0 ? run_window(*w) : kind == 1 ? run_menu(*state.menu) : run_form(*state.form);
+        rc = kind == 0   ? run_window(*w, hints[kind])
+             : kind == 1 ? run_menu(*state.menu, hints[kind])
+                         : run_form(*state.form, hints[kind]);
     }
     if (remembered != -1)
         Wactivate(remembered);

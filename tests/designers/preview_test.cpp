@@ -84,6 +84,28 @@ TEST_F(Preview, AMenuTreeReachesASubmenuItemByItsQuickKey)
     EXPECT_TRUE(seen("Testing the menu"));
 }
 
+// A menu whose descriptions go to the last row (as new menus' do) shows
+// them there as its program will, with the way out on a row of its own
+// instead of under them.
+TEST_F(Preview, TheWayOutStaysClearOfTheMenusDescriptions)
+{
+    store::MenuObject &bar = open_menu(0, 1, 2, 3, 40);
+    bar.record->text_row = 24;
+    bar.record->text_attr = 0x1E;
+    std::strcpy(add_item(bar, 0, 1, "File").text_line, "File commands");
+    designers::draw_items(bar);
+    press({KEY_ESC});
+    preview_unchanged(store::design_of(bar));
+
+    const std::string hint = "Testing the menu: choose as in the program; Esc returns to the designer.";
+    auto row = [](const std::string &s, int r) { return s.substr(static_cast<std::size_t>(r * 81), 80); };
+    const bool clear = std::any_of(screens.begin(), screens.end(), [&](const std::string &s) {
+        return row(s, 24).starts_with("File commands") &&
+               row(s, 24).find("Esc") == std::string::npos && s.find(hint) != std::string::npos;
+    });
+    EXPECT_TRUE(clear) << "the description alone on the last row, the way out on another";
+}
+
 TEST_F(Preview, AWindowsFunctionKeyShowsItsFunction)
 {
     store::WindowObject &w = open(2, 3, 8, 30);
