@@ -49,10 +49,11 @@ std::string literal_body(std::string_view text);
 // A stored string for a C string literal: unquoted, then literal_body.
 std::string escaped_string(std::string_view text);
 
-// The separators of a form as a whole C string literal, quotes included:
-// users type them as a C string, so one leading and one trailing double
-// quote are dropped (after the right trim) and the rest is the literal's
-// body.
+// The separators of a form as generated code hands them to the kit: users
+// type them as a C string, so one leading and one trailing double quote are
+// dropped (after the right trim) and the rest are the separators.
+std::string separators_text(std::string_view text);
+// The same as a whole C string literal, quotes included.
 std::string separators_literal(std::string_view text);
 
 // The picture with blanks and newlines between its parts dropped, looking

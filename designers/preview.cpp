@@ -192,29 +192,6 @@ void close_design_window(int handle)
         Wclose();
 }
 
-// The separators as generated code hands them over: the user types a C
-// string literal; its characters are the separators.  Anything else (a
-// variable's name) has no value here.
-std::optional<std::string> separators_of(std::string_view typed)
-{
-    const std::string text = codegen::trimmed(typed);
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
-        return std::nullopt;
-    std::string value;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\\' && i + 2 < text.size()) {
-            c = text[++i];
-            if (c == 't')
-                c = '\t';
-            else if (c == 'n')
-                c = '\n';
-        }
-        value += c;
-    }
-    return value;
-}
-
 uint32_t named_field_flags()
 {
     uint32_t mask = 0;
@@ -245,9 +222,9 @@ int run_form(const store::FormObject &form, const char *hint)
     }
     if (f.global_insert || f.global_updown)
         EntOpt(f.global_insert ? TRUE : FALSE, f.global_updown ? TRUE : FALSE);
-    const std::optional<std::string> separators = separators_of(field(f.separators));
-    if (separators && !separators->empty())
-        EntSep(separators->c_str());
+    const std::string separators = codegen::separators_text(field(f.separators));
+    if (!names::is_blank(field(f.separators)))
+        EntSep(separators.c_str());
 
     // The generated order, taken on a copy of the list.
     std::vector<const store::FieldRecord *> fields;

@@ -61,6 +61,27 @@ TEST_F(Preview, AFormTakesKeysInItsOrderWithItsPictures)
     EXPECT_TRUE(seen("Testing the form: type into its fields; Esc returns to the designer."));
 }
 
+// The form's word separators reach the kit as the generated EntSep call
+// hands them over, typed with or without the quotes of a C string: Ctrl-Left
+// stops after the comma.
+TEST_F(Preview, AFormsWordSeparatorsAreTheGeneratedOnes)
+{
+    for (const char *typed : {",", "\",\""}) {
+        SCOPED_TRACE(typed);
+        store::current() = store::Current{};
+        screens.clear();
+        store::FormObject &form = open_form(3, 5, 10, 40);
+        add_field(form, 0, 1, "WORDS", "XXXXXXXXXX");
+        std::strcpy(form.record->separators, typed);
+        type("ab,cd");
+        press({CTRL_LARROW});
+        type("X");
+        press({KEY_ESC});
+        preview_unchanged(store::design_of(form));
+        EXPECT_TRUE(seen("ab,Xd")) << "the word after the comma";
+    }
+}
+
 TEST_F(Preview, AMenuTreeReachesASubmenuItemByItsQuickKey)
 {
     store::MenuObject &sub = open_menu(1, 4, 20, 7, 35);
