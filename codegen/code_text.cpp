@@ -71,6 +71,14 @@ std::string literal_body(std::string_view text)
 
 std::string escaped_string(std::string_view text) { return literal_body(unquoted(text)); }
 
+std::string comment_text(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t at = out.find("*/"); at != std::string::npos; at = out.find("*/", at + 2))
+        out.insert(at + 1, " ");
+    return out;
+}
+
 std::string separators_text(std::string_view text)
 {
     std::string body = unquoted(text);

@@ -38,6 +38,10 @@ std::string name_or_null(std::string_view text);
 // and texts as if closing a C string.
 std::string unquoted(std::string_view text);
 
+// Text for inside a C comment: every "*/" is written "* /", so that no
+// name or path the user typed can end the comment early.
+std::string comment_text(std::string_view text);
+
 // The body of a C string literal that means exactly these bytes and
 // compiles under any C99 compiler with every warning an error: a backslash,
 // a double and a single quote take a backslash, a question mark that
