@@ -86,6 +86,55 @@ constexpr std::string_view c_keywords[] = {
     "typedef",  "union",    "unsigned", "void",     "volatile", "while",    "_Bool",
     "_Complex", "_Imaginary"};
 
+// The names that generated code spells out itself besides the user's: the
+// seven tables and their record types, the kit calls of the generated
+// functions, their local ret, main, and the constants that no name table
+// below holds.  A #define or function of the same name would replace or
+// clash with them.
+constexpr std::string_view generated_words[] = {
+    "WINDOW",  "WIN_STRING", "FUNC_KEY", "FORM",    "FIELD",   "MENU",    "MENU_ITEM",
+    "window",  "win_string", "func_key", "form",    "field",   "menu",    "menu_item",
+    "Wopen",   "WpopUp",     "Wshadow",  "Wtitle",  "Wprts",   "WprtCen", "KbndSet",
+    "EntDef",  "EntDis",     "EntKey",   "EntOpt",  "EntSep",  "EntFld",  "FldKey",
+    "FldFun",  "EntGet",     "MnuDef",   "MnuTxt",  "MnuItm",  "ItmFun",  "ItmTxt",
+    "MnuEnd",  "MnuGet",     "ret",      "main",    "NULL",    "ERR_NUL", "BOX_EXP",
+    "_BLINK",  "FLD_NUL",    "ITM_NOR"};
+
+bool in_table(std::string_view word, const char* const* table)
+{
+    for (; *table; ++table)
+        if (word == *table)
+            return true;
+    return false;
+}
+
+// A name the generated header or source uses itself: one of the words
+// above or a name of the tables in which it writes colours, borders,
+// centring, title positions, entry modes, flags, menu types, truth values
+// and keys.
+bool is_generated_name(std::string_view word)
+{
+    if (std::find(std::begin(generated_words), std::end(generated_words), word) !=
+        std::end(generated_words))
+        return true;
+    for (const char* const* table :
+         {names::foreground_colours, names::background_colours, names::border_types,
+          names::title_positions, names::centring, names::input_modes, names::case_choices,
+          names::justify_choices, names::yes_no_words, names::menu_types, names::close_types})
+        if (in_table(word, table))
+            return true;
+    for (const char* flag : names::field_flag_names)
+        if (flag && word == flag)
+            return true;
+    for (const char* flag : names::item_flag_names)
+        if (word == flag)
+            return true;
+    for (const names::KeyName& key : names::key_table())
+        if (word == key.name)
+            return true;
+    return word == names::no_key_name;
+}
+
 bool c_name_character(char c, bool first)
 {
     const auto u = static_cast<unsigned char>(c);
@@ -137,6 +186,9 @@ Refusal check_c_name(std::string_view text, const char* what, bool required)
     if (is_c_keyword(name))
         return {quoted(name) + " cannot be a " + what + ": it is a",
                 "keyword of C."};
+    if (is_generated_name(name))
+        return {quoted(name) + " cannot be a " + what + ": the",
+                "generated code uses that name itself."};
     return {};
 }
 

@@ -197,6 +197,15 @@ TEST_F(Checks, NamesThatEndUpInCMustBeCNames)
         {valid_buffer_name, "a b", 32, false, "cannot be a buffer name"},
         {valid_not_blank, "", 32, false, "The field name must not be blank."},
         {valid_not_blank, "field1", 32, true, ""},
+        // Names the generated header and source use themselves: a table,
+        // a record type, a kit call, a constant, the local ret, main.
+        {valid_function_name, "Wopen", 32, false, "\"Wopen\" cannot be a function name: the"},
+        {valid_function_name, "ret", 32, false, "generated code uses that name itself."},
+        {valid_variable_name, "KEY_NONE", 32, false, "generated code uses that name itself."},
+        {valid_buffer_name, "menu_item", 32, false, "generated code uses that name itself."},
+        {valid_buffer_name, "MENU", 32, false, "generated code uses that name itself."},
+        {valid_function_name, "main", 32, false, "generated code uses that name itself."},
+        {valid_function_name, "window_open", 32, true, ""},
     });
     EXPECT_TRUE(is_c_keyword("_Bool"));
     EXPECT_FALSE(is_c_keyword("main"));
@@ -303,6 +312,12 @@ TEST_F(Checks, ObjectAndProjectNamesMustBeFree)
         {valid_object_name, "MAIN", 32, true, ""},
         {valid_object_name, "my window", 32, false, "\"my window\" cannot be a name"},
         {valid_object_name, "int", 32, false, "keyword of C"},
+        // Its #define would replace the header's own names.
+        {valid_object_name, "menu", 32, false, "\"menu\" cannot be a name: the"},
+        {valid_object_name, "YELLOW", 32, false, "generated code uses that name itself."},
+        {valid_object_name, "ALT_E", 32, false, "generated code uses that name itself."},
+        {valid_object_name, "TRUE", 32, false, "generated code uses that name itself."},
+        {valid_object_name, "menus", 32, true, ""},
     });
 
     auto p = store::new_record<store::ProjectRecord>();
