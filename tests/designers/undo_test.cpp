@@ -159,7 +159,7 @@ TEST_F(Undo, EveryFormAndFieldCommandUndoesAndRedoesToTheExactRecords)
         {"move field", [&] { select(4, 1); press({KEY_DNARROW, KEY_ENTER}); designers::move_field_command(); }},
         {"field order", [&] { press({KEY_F10}); designers::custom_order_command(); }},
         {"field order", [&] { designers::natural_order_command(); }},
-        {"form properties", [&] { type("RED"); press({CTRL_ENTER}); designers::form_properties_command(); }},
+        {"form properties", [&] { type("LoadIt"); press({CTRL_ENTER}); designers::form_properties_command(); }},
         {"add text", [&] { type("Name:"); press({KEY_ENTER}); CurSet(8, 8); designers::string_command(); }},
         {"delete field", [&] { select(4, 0); designers::delete_field_command(); }},
         {"move window", [&] { press({KEY_UPARROW, KEY_ENTER}); designers::window_move_command(); }},
