@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "codegen/code_text.h"
+#include "designers/menu_designer.h"
 #include "designers/placing.h"
 #include "dialogs/names.h"
 #include "krvnkeys.def"
@@ -455,12 +456,16 @@ void preview_command()
     static constexpr const char *kinds[] = {"window", "menu", "form"};
     const int remembered = Wactive();
     int rc = ERR_NUL;
+    // The designer's own showing of the selected item's description would
+    // lie under what the design shows there: it is back after the preview.
+    hide_item_description();
     {
         const KitScope scope;
         rc = kind == 0   ? run_window(*w, hints[kind])
              : kind == 1 ? run_menu(*state.menu, hints[kind])
                          : run_form(*state.form, hints[kind]);
     }
+    show_item_description();
     if (remembered != -1)
         Wactivate(remembered);
     if (rc != ERR_NUL)

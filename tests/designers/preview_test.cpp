@@ -127,6 +127,29 @@ TEST_F(Preview, TheWayOutStaysClearOfTheMenusDescriptions)
     EXPECT_TRUE(clear) << "the description alone on the last row, the way out on another";
 }
 
+// The designer shows the selected item's description where the program
+// will; the preview shows the running menu's alone there, and the
+// designer's is back after it.
+TEST_F(Preview, OnlyTheRunningMenusDescriptionShows)
+{
+    store::MenuObject &bar = open_menu(0, 1, 2, 3, 40);
+    bar.record->text_row = 24;
+    bar.record->text_attr = 0x1E;
+    std::strcpy(add_item(bar, 0, 1, "File").text_line, "File and program commands");
+    std::strcpy(add_item(bar, 0, 10, "Edit").text_line, "Edit the text");
+    designers::draw_items(bar);
+    select_item(0);
+    designers::show_item_description();
+    ASSERT_EQ(hl::row_text(24).substr(0, 25), "File and program commands");
+
+    press({KEY_RARROW, KEY_ESC});
+    preview_unchanged(store::design_of(bar));
+    const bool alone = std::any_of(screens.begin(), screens.end(), [](const std::string &s) {
+        return s.compare(24 * 81, 26, "Edit the text             ") == 0;
+    });
+    EXPECT_TRUE(alone) << "nothing of the designer's description under the program's";
+}
+
 TEST_F(Preview, AWindowsFunctionKeyShowsItsFunction)
 {
     store::WindowObject &w = open(2, 3, 8, 30);
