@@ -255,7 +255,7 @@ int run_form(const store::FormObject &form, const char *hint)
         rc = EntFld(d->row, d->col, buffers.back().data(), pictures.back().c_str(),
                     static_cast<int>(d->options & flag_mask), number++, mode,
                     validate_of(field(d->validate_fn)), d->help);
-        if (rc == ERR_NUL && d->hot_key != 0)
+        if (rc == ERR_NUL && d->hot_key != 0 && static_cast<uint16_t>(d->hot_key) != KEY_ESC)
             rc = FldKey(static_cast<uint16_t>(d->hot_key));
         if (rc == ERR_NUL &&
             (!names::is_blank(field(d->before_fn)) || !names::is_blank(field(d->after_fn))))
@@ -358,9 +358,11 @@ int MenuTree::define(store::MenuObject &menu)
     });
     for (const store::MenuItemRecord *i : items) {
         const int quick = i->select_char == ' ' ? 0 : static_cast<unsigned char>(i->select_char);
+        const uint16_t hot_key = static_cast<uint16_t>(i->hot_key) == KEY_ESC ? KEY_NONE
+                                                                              : static_cast<uint16_t>(i->hot_key);
         rc = MnuItm(i->row, i->col, codegen::unquoted(field(i->string)).c_str(), quick, tag_++,
                     i->options & (ITM_PUL | ITM_NSL | ITM_AFT | ITM_ALL | ITM_BEF),
-                    call_of(field(i->select_fn)), static_cast<uint16_t>(i->hot_key), i->help);
+                    call_of(field(i->select_fn)), hot_key, i->help);
         if (rc == ERR_NUL &&
             (!names::is_blank(field(i->before_fn)) || !names::is_blank(field(i->after_fn))))
             rc = ItmFun(call_of(field(i->before_fn)), call_of(field(i->after_fn)));

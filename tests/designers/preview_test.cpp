@@ -150,6 +150,31 @@ TEST_F(Preview, OnlyTheRunningMenusDescriptionShows)
     EXPECT_TRUE(alone) << "nothing of the designer's description under the program's";
 }
 
+// Esc is the way back whatever the design binds to it: a field's or an
+// item's hot key that is Esc (pressed at the key capture, say) neither
+// moves to the field nor chooses the item here.
+TEST_F(Preview, EscLeavesEvenWhenAHotKeyIsEsc)
+{
+    store::MenuObject &bar = open_menu(0, 1, 2, 3, 40);
+    store::MenuItemRecord &item = add_item(bar, 0, 1, "File");
+    item.hot_key = KEY_ESC;
+    std::strcpy(item.select_fn, "DoFile");
+    designers::draw_items(bar);
+    press({KEY_ESC});
+    preview_unchanged(store::design_of(bar));
+    EXPECT_FALSE(seen("Function DoFile called")) << "Esc chose the item";
+
+    store::current() = store::Current{};
+    screens.clear();
+    store::FormObject &form = open_form(3, 5, 10, 40);
+    add_field(form, 0, 1, "FIRST", "999");
+    add_field(form, 2, 1, "SECOND", "999").hot_key = KEY_ESC;
+    press({KEY_ESC, int{'7'}});
+    designers::preview_command();
+    EXPECT_EQ(keys, (std::deque<int>{'7'})) << "Esc left the form, the 7 stays unread";
+    keys.clear();
+}
+
 TEST_F(Preview, AWindowsFunctionKeyShowsItsFunction)
 {
     store::WindowObject &w = open(2, 3, 8, 30);
