@@ -117,10 +117,12 @@ bool is_generated_name(std::string_view word)
     if (std::find(std::begin(generated_words), std::end(generated_words), word) !=
         std::end(generated_words))
         return true;
+    // The case, justify and close choices are field and item flags below;
+    // "NONE" (no centring) is written as 0.
     for (const char* const* table :
          {names::foreground_colours, names::background_colours, names::border_types,
-          names::title_positions, names::centring, names::input_modes, names::case_choices,
-          names::justify_choices, names::yes_no_words, names::menu_types, names::close_types})
+          names::title_positions, names::centring + 1, names::input_modes, names::yes_no_words,
+          names::menu_types})
         if (in_table(word, table))
             return true;
     for (const char* flag : names::field_flag_names)

@@ -206,6 +206,8 @@ TEST_F(Checks, NamesThatEndUpInCMustBeCNames)
         {valid_buffer_name, "MENU", 32, false, "generated code uses that name itself."},
         {valid_function_name, "main", 32, false, "generated code uses that name itself."},
         {valid_function_name, "window_open", 32, true, ""},
+        {valid_function_name, "CNT_HOR", 32, false, "generated code uses that name itself."},
+        {valid_function_name, "NONE", 32, true, ""},
     });
     EXPECT_TRUE(is_c_keyword("_Bool"));
     EXPECT_FALSE(is_c_keyword("main"));
