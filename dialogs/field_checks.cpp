@@ -194,6 +194,19 @@ Refusal check_c_name(std::string_view text, const char* what, bool required)
     return {};
 }
 
+Refusal check_program_name(std::string_view text, const char* what, bool required)
+{
+    if (Refusal why = check_c_name(text, what, required); !why.empty())
+        return why;
+    const std::string_view name = names::right_trim(text);
+    if (name.empty() || (store::name_in_use(name) == 0 && store::stored_name(name) == 0))
+        return {};
+    return {quoted(name) + " cannot be a " + what + ": an",
+            "object of the project has that name,",
+            "and its #define in the header would take",
+            "its place in the generated code."};
+}
+
 Refusal check_not_blank(std::string_view text, const char* what)
 {
     if (!names::is_blank(text))
@@ -351,9 +364,9 @@ int valid_menu_type(char* text) { return verdict(check_name(text, menu_type_chec
 int valid_close_type(char* text) { return verdict(check_name(text, close_check)); }
 int valid_centring(char* text) { return verdict(check_name(text, centring_check)); }
 int valid_yes_no_word(char* text) { return verdict(check_name(text, yes_no_check)); }
-int valid_function_name(char* text) { return verdict(check_c_name(text, "function name", false)); }
-int valid_variable_name(char* text) { return verdict(check_c_name(text, "variable name", false)); }
-int valid_buffer_name(char* text) { return verdict(check_c_name(text, "buffer name", true)); }
+int valid_function_name(char* text) { return verdict(check_program_name(text, "function name", false)); }
+int valid_variable_name(char* text) { return verdict(check_program_name(text, "variable name", false)); }
+int valid_buffer_name(char* text) { return verdict(check_program_name(text, "buffer name", true)); }
 int valid_not_blank(char* text) { return verdict(check_not_blank(text, "field name")); }
 int valid_key_name(char* text) { return verdict(check_key_name(text)); }
 int valid_key_name_or_none(char* text) { return verdict(check_key_name_or_none(text)); }

@@ -40,6 +40,9 @@ Refusal check_name(std::string_view text, const NameCheck& check);
 // `what` is the kind of name ("function name").
 Refusal check_c_name(std::string_view text, const char* what, bool required);
 bool is_c_keyword(std::string_view word);
+// A C name of the user's program (a function, variable or buffer): as
+// check_c_name, and no open or stored object of the project has it.
+Refusal check_program_name(std::string_view text, const char* what, bool required);
 Refusal check_not_blank(std::string_view text, const char* what);
 Refusal check_number(std::string_view text, std::int32_t low, std::int32_t high);
 Refusal check_key_name(std::string_view text);

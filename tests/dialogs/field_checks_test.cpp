@@ -320,6 +320,12 @@ TEST_F(Checks, ObjectAndProjectNamesMustBeFree)
         {valid_object_name, "ALT_E", 32, false, "generated code uses that name itself."},
         {valid_object_name, "TRUE", 32, false, "generated code uses that name itself."},
         {valid_object_name, "menus", 32, true, ""},
+        // A function, variable or buffer of an object's name meets that
+        // object's #define in the header.
+        {valid_function_name, "ENTRY", 32, false, "\"ENTRY\" cannot be a function name: an"},
+        {valid_variable_name, "ABOUT", 32, false, "object of the project has that name,"},
+        {valid_buffer_name, "ABOUT", 32, false, "and its #define in the header would take"},
+        {valid_function_name, "entry", 32, true, ""},
     });
 
     auto p = store::new_record<store::ProjectRecord>();
