@@ -217,6 +217,11 @@ int KeyReady(void);                /* a key is waiting */
 int KeyWait(int ticks);            /* waits for a key: 1 waiting, 0 timeout */
 int KeySource(void);               /* source of the last key KeyGet gave */
 int KeyPut(int key);               /* appends to the type-ahead buffer */
+/* Gives the last key KeyGet answered back, to be read next exactly as it
+ * came (its source, and for a click its cell), without its binding running
+ * again: for a function that looks at a key and leaves it to the caller.
+ * One key at a time: ERR_SEQ when none is there to give back. */
+int KeyUnget(void);
 int KeyPutStr(const char *text);   /* one key per character */
 void KeyFlush(void);               /* drops type-ahead and waiting keys */
 void KeyEsc(int allowed);          /* 0 forbids Esc, 1 allows it again */

@@ -415,6 +415,54 @@ TEST_F(Checks, AddShadowNoEndsTheColourDialogWithItsChanges)
     EXPECT_EQ(KeyReady(), 0) << "nothing left in the type-ahead buffer";
 }
 
+// The mouse in a dialog (mode 2, as the designer sets it): a click on
+// another field takes the cursor there, also while the field it leaves
+// waits for its first key at the F2 prompt or at the key capture prompt.
+TEST_F(Checks, AClickReachesItsFieldWhileAPromptWaits)
+{
+    store::WindowObject window;
+    window.record = store::new_record<store::WindowRecord>();
+    window.record->window_attr = 0x1E;
+    window.record->shadow_attr = 8;
+    store::current().window = &window;
+    store::current().window_record = window.record.get();
+    auto field = store::new_record<store::FieldRecord>();
+    store::current().field = field.get();
+    ASSERT_EQ(MsMode(MS_FORM, 2), 0);
+
+    struct Case {
+        int form;
+        int enters;  // Enters first, to reach the field with the prompt
+        int from, to;
+    };
+    for (const Case c : {Case{shell::form_window_colour, 0, 0, 4},
+                         Case{shell::form_field_information, 1, 1, 3}}) {
+        SCOPED_TRACE(c.form);
+        std::vector<int> seen;
+        int waits = 0;
+        kit::headless::on_idle([&] {
+            seen.push_back(runtime::current_field_index());
+            if (waits++ < c.enters) {
+                kit::headless::push_key(key_enter);
+            } else if (waits == c.enters + 1) {
+                const runtime::FORM& f = runtime::tables().form[runtime::current_form];
+                const runtime::FIELD& target = runtime::tables().field[f.first_field + c.to];
+                int top = 0, left = 0, bottom = 0, right = 0;
+                Wcorners(runtime::tables().window[f.window].handle, &top, &left, &bottom, &right);
+                kit::headless::push_click(top + 1 + target.row, left + 1 + target.col + 1, MS_LEFT);
+            } else {
+                kit::headless::push_key(key_esc);
+            }
+        });
+        EXPECT_EQ(runtime::run_form(c.form), -1);
+        kit::headless::on_idle({});
+        ASSERT_GE(seen.size(), static_cast<std::size_t>(c.enters + 2));
+        EXPECT_EQ(seen[static_cast<std::size_t>(c.enters)], c.from);
+        EXPECT_EQ(seen[static_cast<std::size_t>(c.enters + 1)], c.to) << "the clicked field";
+    }
+    MsMode(MS_FORM, 1);
+}
+
 TEST_F(Checks, OutputFileIsDeletedOrAppendedAsAnswered)
 {
     const fs::path file = fs::temp_directory_path() / ("korvane_out_" + std::to_string(::getpid()) + ".c");
