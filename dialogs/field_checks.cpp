@@ -100,14 +100,6 @@ constexpr std::string_view generated_words[] = {
     "MnuEnd",  "MnuGet",     "ret",      "main",    "NULL",    "ERR_NUL", "BOX_EXP",
     "_BLINK",  "FLD_NUL",    "ITM_NOR"};
 
-bool in_table(std::string_view word, const char* const* table)
-{
-    for (; *table; ++table)
-        if (word == *table)
-            return true;
-    return false;
-}
-
 // A name the generated header or source uses itself: one of the words
 // above or a name of the tables in which it writes colours, borders,
 // centring, title positions, entry modes, flags, menu types, truth values
@@ -123,7 +115,7 @@ bool is_generated_name(std::string_view word)
          {names::foreground_colours, names::background_colours, names::border_types,
           names::title_positions, names::centring + 1, names::input_modes, names::yes_no_words,
           names::menu_types})
-        if (in_table(word, table))
+        if (runtime::find_name(word, table) >= 0)
             return true;
     for (const char* flag : names::field_flag_names)
         if (flag && word == flag)
