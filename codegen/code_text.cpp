@@ -71,12 +71,25 @@ std::string literal_body(std::string_view text)
 
 std::string escaped_string(std::string_view text) { return literal_body(unquoted(text)); }
 
-std::string separators_literal(std::string_view text)
+std::string comment_text(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t at = out.find("*/"); at != std::string::npos; at = out.find("*/", at + 2))
+        out.insert(at + 1, " ");
+    return out;
+}
+
+std::string separators_text(std::string_view text)
 {
     std::string body = unquoted(text);
     if (!body.empty() && body.front() == '"')
         body.erase(0, 1);
-    return "\"" + literal_body(body) + "\"";
+    return body;
+}
+
+std::string separators_literal(std::string_view text)
+{
+    return "\"" + literal_body(separators_text(text)) + "\"";
 }
 
 std::optional<std::string> normalise_picture(std::string_view picture)

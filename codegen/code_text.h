@@ -38,6 +38,10 @@ std::string name_or_null(std::string_view text);
 // and texts as if closing a C string.
 std::string unquoted(std::string_view text);
 
+// Text for inside a C comment: every "*/" is written "* /", so that no
+// name or path the user typed can end the comment early.
+std::string comment_text(std::string_view text);
+
 // The body of a C string literal that means exactly these bytes and
 // compiles under any C99 compiler with every warning an error: a backslash,
 // a double and a single quote take a backslash, a question mark that
@@ -49,10 +53,11 @@ std::string literal_body(std::string_view text);
 // A stored string for a C string literal: unquoted, then literal_body.
 std::string escaped_string(std::string_view text);
 
-// The separators of a form as a whole C string literal, quotes included:
-// users type them as a C string, so one leading and one trailing double
-// quote are dropped (after the right trim) and the rest is the literal's
-// body.
+// The separators of a form as generated code hands them to the kit: users
+// type them as a C string, so one leading and one trailing double quote are
+// dropped (after the right trim) and the rest are the separators.
+std::string separators_text(std::string_view text);
+// The same as a whole C string literal, quotes included.
 std::string separators_literal(std::string_view text);
 
 // The picture with blanks and newlines between its parts dropped, looking

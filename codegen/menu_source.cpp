@@ -87,7 +87,7 @@ void MenuWriter::write_submenu(std::string_view name)
     const std::string wanted = padded(name);
     if (std::find(path_.begin(), path_.end(), wanted) != path_.end()) {
         std::fprintf(out_, "\n/* =====  Submenu %s is already written above ====*/\n\n",
-                     trimmed(name).c_str());
+                     comment_text(trimmed(name)).c_str());
         return;
     }
     if (source_.open_menus) {
@@ -103,7 +103,8 @@ void MenuWriter::write_submenu(std::string_view name)
     std::memcpy(key.owner, wanted.c_str(), sizeof key.owner);
     auto loaded = std::make_unique<store::MenuObject>();
     if (store::load_menu(key, *loaded) != 1) {
-        std::fprintf(out_, "\n/* =====  Could not find submenu %s ====*/\n\n", trimmed(name).c_str());
+        std::fprintf(out_, "\n/* =====  Could not find submenu %s ====*/\n\n",
+                     comment_text(trimmed(name)).c_str());
         return;
     }
     std::fputs("\n\n", out_);

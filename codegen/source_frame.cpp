@@ -30,7 +30,7 @@ const char* returns_text(SourceKind kind)
 
 void write_banner(std::FILE* out, const SourceFrame& frame)
 {
-    const std::string path(frame.path);
+    const std::string path = comment_text(frame.path);
     std::fprintf(out,
                  "%s/*  File: %s\n\n%4s%s by KORVANE (from Quorvex).\n\n%4sDate: %02d-%02d-%d\n\n"
                  "%4sTime: %2d:%02d\n\n*/\n\n\n",

@@ -98,10 +98,10 @@ int cursor_step(int &row, int &col)
     return 0;
 }
 
-PromptLine::PromptLine(const char *text, int col)
+PromptLine::PromptLine(const char *text, int col, int row)
 {
-    const int last = VidRows() - 1;
-    handle_ = Wopen(last, 0, last, VidCols() - 1, box_none, 0x5F, 0x5F);
+    const int line = row < 0 ? VidRows() - 1 : row;
+    handle_ = Wopen(line, 0, line, VidCols() - 1, box_none, 0x5F, 0x5F);
     if (handle_ != -1)
         Wprts(0, col, 0x5F, text);
 }

@@ -20,11 +20,12 @@ inline constexpr int box_none = 5;  // BOX_SPA: a window without border
 // Current::drag) and its release accepts; the right button cancels.
 int cursor_step(int &row, int &col);
 
-// A borderless one-row window across the bottom screen row, white on
-// magenta, showing a placing mode's instruction; closed when it goes.
+// A borderless one-row window across the bottom screen row (or the row
+// given), white on magenta, showing a placing mode's instruction; closed
+// when it goes.
 class PromptLine {
 public:
-    explicit PromptLine(const char *text, int col = 0);
+    explicit PromptLine(const char *text, int col = 0, int row = -1);
     ~PromptLine();
     PromptLine(const PromptLine &) = delete;
     PromptLine &operator=(const PromptLine &) = delete;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "codegen/code_text.h"
+#include "designers/menu_designer.h"
 #include "designers/placing.h"
 #include "dialogs/names.h"
 #include "krvnkeys.def"
@@ -192,29 +193,6 @@ void close_design_window(int handle)
         Wclose();
 }
 
-// The separators as generated code hands them over: the user types a C
-// string literal; its characters are the separators.  Anything else (a
-// variable's name) has no value here.
-std::optional<std::string> separators_of(std::string_view typed)
-{
-    const std::string text = codegen::trimmed(typed);
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
-        return std::nullopt;
-    std::string value;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\\' && i + 2 < text.size()) {
-            c = text[++i];
-            if (c == 't')
-                c = '\t';
-            else if (c == 'n')
-                c = '\n';
-        }
-        value += c;
-    }
-    return value;
-}
-
 uint32_t named_field_flags()
 {
     uint32_t mask = 0;
@@ -224,8 +202,9 @@ uint32_t named_field_flags()
     return mask;
 }
 
-int run_form(const store::FormObject &form)
+int run_form(const store::FormObject &form, const char *hint)
 {
+    const PromptLine line(hint, 1);
     const store::FormRecord &f = *form.record;
     const int handle = open_design_window(*form.window);
     if (handle == -1)
@@ -244,9 +223,9 @@ int run_form(const store::FormObject &form)
     }
     if (f.global_insert || f.global_updown)
         EntOpt(f.global_insert ? TRUE : FALSE, f.global_updown ? TRUE : FALSE);
-    const std::optional<std::string> separators = separators_of(field(f.separators));
-    if (separators && !separators->empty())
-        EntSep(separators->c_str());
+    const std::string separators = codegen::separators_text(field(f.separators));
+    if (!names::is_blank(field(f.separators)))
+        EntSep(separators.c_str());
 
     // The generated order, taken on a copy of the list.
     std::vector<const store::FieldRecord *> fields;
@@ -276,7 +255,7 @@ int run_form(const store::FormObject &form)
         rc = EntFld(d->row, d->col, buffers.back().data(), pictures.back().c_str(),
                     static_cast<int>(d->options & flag_mask), number++, mode,
                     validate_of(field(d->validate_fn)), d->help);
-        if (rc == ERR_NUL && d->hot_key != 0)
+        if (rc == ERR_NUL && d->hot_key != 0 && static_cast<uint16_t>(d->hot_key) != KEY_ESC)
             rc = FldKey(static_cast<uint16_t>(d->hot_key));
         if (rc == ERR_NUL &&
             (!names::is_blank(field(d->before_fn)) || !names::is_blank(field(d->after_fn))))
@@ -310,6 +289,10 @@ std::string padded(std::string_view name)
 class MenuTree {
 public:
     int define(store::MenuObject &menu);
+    // The row for the line that says how to leave: the last one, unless a
+    // menu of the tree shows its descriptions there; then the nearest row
+    // above it that none shows them on.
+    int hint_row() const;
 
 private:
     store::MenuObject *submenu(std::string_view name);
@@ -317,7 +300,17 @@ private:
     int tag_ = 0;
     std::vector<std::string> path_;
     std::vector<std::unique_ptr<store::MenuObject>> loaded_;
+    std::vector<int> description_rows_;
 };
+
+int MenuTree::hint_row() const
+{
+    int row = VidRows() - 1;
+    while (row > 0 && std::find(description_rows_.begin(), description_rows_.end(), row) !=
+                          description_rows_.end())
+        --row;
+    return row;
+}
 
 store::MenuObject *MenuTree::submenu(std::string_view name)
 {
@@ -351,8 +344,11 @@ int MenuTree::define(store::MenuObject &menu)
     const bool descriptions = std::any_of(menu.items.begin(), menu.items.end(), [](const auto &i) {
         return !names::is_blank(field(i->text_line));
     });
-    if (descriptions && (rc = MnuTxt(m.text_row, m.text_col, m.text_attr)) != ERR_NUL)
-        return rc;
+    if (descriptions) {
+        if ((rc = MnuTxt(m.text_row, m.text_col, m.text_attr)) != ERR_NUL)
+            return rc;
+        description_rows_.push_back(m.text_row);
+    }
 
     std::vector<const store::MenuItemRecord *> items;
     for (const auto &i : menu.items)
@@ -362,9 +358,11 @@ int MenuTree::define(store::MenuObject &menu)
     });
     for (const store::MenuItemRecord *i : items) {
         const int quick = i->select_char == ' ' ? 0 : static_cast<unsigned char>(i->select_char);
+        const uint16_t hot_key = static_cast<uint16_t>(i->hot_key) == KEY_ESC ? KEY_NONE
+                                                                              : static_cast<uint16_t>(i->hot_key);
         rc = MnuItm(i->row, i->col, codegen::unquoted(field(i->string)).c_str(), quick, tag_++,
                     i->options & (ITM_PUL | ITM_NSL | ITM_AFT | ITM_ALL | ITM_BEF),
-                    call_of(field(i->select_fn)), static_cast<uint16_t>(i->hot_key), i->help);
+                    call_of(field(i->select_fn)), hot_key, i->help);
         if (rc == ERR_NUL &&
             (!names::is_blank(field(i->before_fn)) || !names::is_blank(field(i->after_fn))))
             rc = ItmFun(call_of(field(i->before_fn)), call_of(field(i->after_fn)));
@@ -381,17 +379,21 @@ int MenuTree::define(store::MenuObject &menu)
                   m.select_attr, m.dim_attr, m.bar_attr);
 }
 
-int run_menu(store::MenuObject &menu)
+// The tree is defined first, so that the way out can keep off the rows
+// its descriptions are shown on.
+int run_menu(store::MenuObject &menu, const char *hint)
 {
     MenuTree tree;
     if (const int rc = tree.define(menu); rc != ERR_NUL)
         return rc;
+    const PromptLine line(hint, 1, tree.hint_row());
     MnuGet();
     return ERR_NUL;
 }
 
-int run_window(const store::WindowObject &window)
+int run_window(const store::WindowObject &window, const char *hint)
 {
+    const PromptLine line(hint, 1);
     const int handle = open_design_window(window);
     if (handle == -1)
         return KitError();
@@ -456,11 +458,16 @@ void preview_command()
     static constexpr const char *kinds[] = {"window", "menu", "form"};
     const int remembered = Wactive();
     int rc = ERR_NUL;
+    // The designer's own showing of the selected item's description would
+    // lie under what the design shows there: it is back after the preview.
+    hide_item_description();
     {
         const KitScope scope;
-        const PromptLine hint(hints[kind], 1);
-        rc = kind == 0 ? run_window(*w) : kind == 1 ? run_menu(*state.menu) : run_form(*state.form);
+        rc = kind == 0   ? run_window(*w, hints[kind])
+             : kind == 1 ? run_menu(*state.menu, hints[kind])
+                         : run_form(*state.form, hints[kind]);
     }
+    show_item_description();
     if (remembered != -1)
         Wactivate(remembered);
     if (rc != ERR_NUL)

@@ -10,11 +10,12 @@
 // one shows its name on the bottom line for a moment instead (a validate
 // function accepts, a get-key function reads the key as the kit would).
 // F1 tells the help category instead of showing the designer's help.  Esc
-// (never bound to the design's functions here), or the end of the form or
-// menu, returns to the designer with the design and the screen exactly as
-// they were; the last row says how to leave.  A
-// design the kit refuses (or a form without fields, a menu without items)
-// is reported in the message box.
+// (never bound to the design's functions, nor a field's or item's hot key
+// here), or the end of the form or menu, returns to the designer with the
+// design and the screen exactly as they were; the last row says how to
+// leave (for a menu whose descriptions are shown on the last row, the
+// nearest row above that holds none).  A design the kit refuses (or a form
+// without fields, a menu without items) is reported in the message box.
 #pragma once
 
 namespace designers {

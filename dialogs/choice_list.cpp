@@ -23,7 +23,8 @@ namespace dialogs {
 namespace {
 
 // Steps shared by every list: the prompt on the bottom row until one key
-// comes.  Answers true for F2; any other key goes back to the form.
+// comes.  Answers true for F2; any other key goes back to the form as it
+// came (a click still reaches the field it was made on).
 bool prompt_for_f2()
 {
     Wopen(VidRows() - 1, 0, VidRows() - 1, VidCols() - 1, BOX_SPA, 0, 0x5F);
@@ -32,7 +33,7 @@ bool prompt_for_f2()
     Wclose();
     if (key == KEY_F2)
         return true;
-    KeyPut(key);
+    KeyUnget();
     return false;
 }
 

@@ -86,6 +86,49 @@ constexpr std::string_view c_keywords[] = {
     "typedef",  "union",    "unsigned", "void",     "volatile", "while",    "_Bool",
     "_Complex", "_Imaginary"};
 
+// The names that generated code spells out itself besides the user's: the
+// seven tables and their record types, the kit calls of the generated
+// functions, their local ret, main, and the constants that no name table
+// below holds.  A #define or function of the same name would replace or
+// clash with them.
+constexpr std::string_view generated_words[] = {
+    "WINDOW",  "WIN_STRING", "FUNC_KEY", "FORM",    "FIELD",   "MENU",    "MENU_ITEM",
+    "window",  "win_string", "func_key", "form",    "field",   "menu",    "menu_item",
+    "Wopen",   "WpopUp",     "Wshadow",  "Wtitle",  "Wprts",   "WprtCen", "KbndSet",
+    "EntDef",  "EntDis",     "EntKey",   "EntOpt",  "EntSep",  "EntFld",  "FldKey",
+    "FldFun",  "EntGet",     "MnuDef",   "MnuTxt",  "MnuItm",  "ItmFun",  "ItmTxt",
+    "MnuEnd",  "MnuGet",     "ret",      "main",    "NULL",    "ERR_NUL", "BOX_EXP",
+    "_BLINK",  "FLD_NUL",    "ITM_NOR"};
+
+// A name the generated header or source uses itself: one of the words
+// above or a name of the tables in which it writes colours, borders,
+// centring, title positions, entry modes, flags, menu types, truth values
+// and keys.
+bool is_generated_name(std::string_view word)
+{
+    if (std::find(std::begin(generated_words), std::end(generated_words), word) !=
+        std::end(generated_words))
+        return true;
+    // The case, justify and close choices are field and item flags below;
+    // "NONE" (no centring) is written as 0.
+    for (const char* const* table :
+         {names::foreground_colours, names::background_colours, names::border_types,
+          names::title_positions, names::centring + 1, names::input_modes, names::yes_no_words,
+          names::menu_types})
+        if (runtime::find_name(word, table) >= 0)
+            return true;
+    for (const char* flag : names::field_flag_names)
+        if (flag && word == flag)
+            return true;
+    for (const char* flag : names::item_flag_names)
+        if (word == flag)
+            return true;
+    for (const names::KeyName& key : names::key_table())
+        if (word == key.name)
+            return true;
+    return word == names::no_key_name;
+}
+
 bool c_name_character(char c, bool first)
 {
     const auto u = static_cast<unsigned char>(c);
@@ -137,7 +180,23 @@ Refusal check_c_name(std::string_view text, const char* what, bool required)
     if (is_c_keyword(name))
         return {quoted(name) + " cannot be a " + what + ": it is a",
                 "keyword of C."};
+    if (is_generated_name(name))
+        return {quoted(name) + " cannot be a " + what + ": the",
+                "generated code uses that name itself."};
     return {};
+}
+
+Refusal check_program_name(std::string_view text, const char* what, bool required)
+{
+    if (Refusal why = check_c_name(text, what, required); !why.empty())
+        return why;
+    const std::string_view name = names::right_trim(text);
+    if (name.empty() || (store::name_in_use(name) == 0 && store::stored_name(name) == 0))
+        return {};
+    return {quoted(name) + " cannot be a " + what + ": an",
+            "object of the project has that name,",
+            "and its #define in the header would take",
+            "its place in the generated code."};
 }
 
 Refusal check_not_blank(std::string_view text, const char* what)
@@ -297,9 +356,9 @@ int valid_menu_type(char* text) { return verdict(check_name(text, menu_type_chec
 int valid_close_type(char* text) { return verdict(check_name(text, close_check)); }
 int valid_centring(char* text) { return verdict(check_name(text, centring_check)); }
 int valid_yes_no_word(char* text) { return verdict(check_name(text, yes_no_check)); }
-int valid_function_name(char* text) { return verdict(check_c_name(text, "function name", false)); }
-int valid_variable_name(char* text) { return verdict(check_c_name(text, "variable name", false)); }
-int valid_buffer_name(char* text) { return verdict(check_c_name(text, "buffer name", true)); }
+int valid_function_name(char* text) { return verdict(check_program_name(text, "function name", false)); }
+int valid_variable_name(char* text) { return verdict(check_program_name(text, "variable name", false)); }
+int valid_buffer_name(char* text) { return verdict(check_program_name(text, "buffer name", true)); }
 int valid_not_blank(char* text) { return verdict(check_not_blank(text, "field name")); }
 int valid_key_name(char* text) { return verdict(check_key_name(text)); }
 int valid_key_name_or_none(char* text) { return verdict(check_key_name_or_none(text)); }

@@ -34,10 +34,15 @@ struct NameCheck {
 };
 Refusal check_name(std::string_view text, const NameCheck& check);
 // A C name for the generated code (letters, digits and _, not starting with
-// a digit, not a keyword of C); blank only when `required` is false.
+// a digit, not a keyword of C, none of the names that the generated header
+// and source use themselves: the tables, their types, the kit calls, ret,
+// main and the constants); blank only when `required` is false.
 // `what` is the kind of name ("function name").
 Refusal check_c_name(std::string_view text, const char* what, bool required);
 bool is_c_keyword(std::string_view word);
+// A C name of the user's program (a function, variable or buffer): as
+// check_c_name, and no open or stored object of the project has it.
+Refusal check_program_name(std::string_view text, const char* what, bool required);
 Refusal check_not_blank(std::string_view text, const char* what);
 Refusal check_number(std::string_view text, std::int32_t low, std::int32_t high);
 Refusal check_key_name(std::string_view text);

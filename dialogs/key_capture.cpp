@@ -53,7 +53,8 @@ void capture_key()
         KeyPutStr("KEY_NONE");
         KeyPut(KEY_ENTER);
     } else {
-        KeyPut(key);
+        // Back to the field as it came: a click still reaches its field.
+        KeyUnget();
     }
 }
 

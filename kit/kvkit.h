@@ -217,6 +217,11 @@ int KeyReady(void);                /* a key is waiting */
 int KeyWait(int ticks);            /* waits for a key: 1 waiting, 0 timeout */
 int KeySource(void);               /* source of the last key KeyGet gave */
 int KeyPut(int key);               /* appends to the type-ahead buffer */
+/* Gives the last key KeyGet answered back, to be read next exactly as it
+ * came (its source, and for a click its cell), without its binding running
+ * again: for a function that looks at a key and leaves it to the caller.
+ * One key at a time: ERR_SEQ when none is there to give back. */
+int KeyUnget(void);
 int KeyPutStr(const char *text);   /* one key per character */
 void KeyFlush(void);               /* drops type-ahead and waiting keys */
 void KeyEsc(int allowed);          /* 0 forbids Esc, 1 allows it again */
@@ -343,7 +348,9 @@ int MnuDef(int top, int left, int bottom, int right, int box, int border_attr,
 /* Where the menu's item descriptions show: a screen position (a status
  * line), not one in the menu's window.  While an item is highlighted its
  * ItmTxt text covers the screen from there, cut at the right edge; what it
- * covered comes back when the bar moves on or the menu closes. */
+ * covered comes back when the bar moves on or the menu closes.  A submenu
+ * with descriptions of its own takes its parent's away while it runs, so
+ * one description shows at a time. */
 int MnuTxt(int row, int col, int attr);
 int MnuItm(int row, int col, const char *text, int quick_char, int tag,
            int flags, KVFN select_fn, int hot_key, int help);

@@ -70,6 +70,9 @@ void press_here(int key, LoopCursor &cursor)
     cursor.row = press.row;
     cursor.col = press.col;
     CurSet(press.row, press.col);
+    // The selected item's description is no part of the design: the press
+    // acts on what lies beneath it.
+    designers::hide_item_description();
     hit_test();
 }
 

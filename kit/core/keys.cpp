@@ -95,6 +95,8 @@ bool take_event(int timeout_ms) {
 // give no key under the settings in force.
 bool key_waiting() {
   KeyState &k = state().keys;
+  if (k.ungot && !k.esc_allowed && k.ungot->key == key_esc) k.ungot.reset();
+  if (k.ungot) return true;
   if (!k.esc_allowed)
     while (!k.ahead.empty() && k.ahead.front() == key_esc) k.ahead.pop_front();
   if (k.ahead.empty())
@@ -104,10 +106,16 @@ bool key_waiting() {
   return !k.ahead.empty() || !k.pending.empty();
 }
 
-// The next key as it came: type-ahead first, then the backend's keys.
+// The next key as it came: a key given back first, then type-ahead, then
+// the backend's keys.
 PendingKey next_key() {
   KeyState &k = state().keys;
   for (;;) {
+    if (k.ungot) {
+      PendingKey p = *k.ungot;
+      k.ungot.reset();
+      return p;
+    }
     if (!k.ahead.empty()) {
       int key = k.ahead.front();
       k.ahead.pop_front();
@@ -121,6 +129,16 @@ PendingKey next_key() {
     present();
     take_event(-1);
   }
+}
+
+// KeyGet answers `key` for the pending key k, and remembers it for KeyUnget.
+int give(PendingKey k, int key) {
+  KeyState &ks = state().keys;
+  ks.last_source = k.source;
+  k.key = key;
+  k.given = true;
+  ks.last = k;
+  return key;
 }
 
 const Binding *binding_of(int key) {
@@ -152,17 +170,14 @@ int KeyGet(void) {
       st.mouse.last_row = k.row;
       st.mouse.last_col = k.col;
     }
-    // A mouse event is the program's own: no binding, no help.
-    if (k.key == MS_EVENT && k.source == KEY_SRC_MOUSE) {
-      st.keys.last_source = k.source;
-      return k.key;
-    }
+    // A mouse event is the program's own, and a key given back was seen
+    // once already: no binding, no help.
+    if ((k.key == MS_EVENT && k.source == KEY_SRC_MOUSE) || k.given) return give(k, k.key);
     if (const Binding *found = binding_of(k.key)) {
       Binding b = *found;  // the function may change the bindings
       if (b.fn) b.fn();
       if (b.pass == 0) continue;
-      state().keys.last_source = k.source;
-      return b.pass;
+      return give(k, b.pass);
     }
     HelpHook &help = st.help;
     if (help.key != 0 && k.key == help.key && help.show && !help.showing) {
@@ -172,9 +187,17 @@ int KeyGet(void) {
       state().help.showing = false;
       continue;
     }
-    st.keys.last_source = k.source;
-    return k.key;
+    return give(k, k.key);
   }
+}
+
+int KeyUnget(void) {
+  if (need_running() < 0) return -1;
+  KeyState &k = state().keys;
+  if (!k.last || k.ungot) return fail(ERR_SEQ);
+  k.ungot = k.last;
+  k.last.reset();
+  return 0;
 }
 
 int KeyReady(void) {
@@ -225,6 +248,7 @@ void KeyFlush(void) {
   KitState &st = state();
   st.keys.ahead.clear();
   st.keys.pending.clear();
+  st.keys.ungot.reset();
   st.backend->flush_input();
 }
 

@@ -95,12 +95,15 @@ struct PendingKey {
   bool mouse = false;      // a mouse event not yet turned into a key
   int action = MS_PRESS;   // mouse: MS_PRESS, MS_DRAG, MS_RELEASE
   int button = MS_LEFT;    // mouse: MS_LEFT, MS_RIGHT, MS_MIDDLE
+  bool given = false;      // KeyGet gave it once (KeyUnget): no binding again
 };
 
 struct KeyState {
   std::deque<int> ahead;               // type-ahead buffer, read first
   std::deque<PendingKey> pending;      // read from the backend, not yet given
   int last_source = KEY_SRC_KBD;       // source of the last key KeyGet gave
+  std::optional<PendingKey> last;      // that key as given, for KeyUnget
+  std::optional<PendingKey> ungot;     // given back by KeyUnget: read first
   bool esc_allowed = true;             // KeyEsc
   std::unique_ptr<KvBindList> bindings = std::make_unique<KvBindList>();
 };

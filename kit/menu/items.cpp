@@ -85,7 +85,7 @@ void close_description(Menu &m) {
 // in a borderless one-row window as long as the text (cut at the screen's
 // right edge), just below the menu's window, which stays active.  Closing
 // it puts back what it covered.  A place off the screen shows nothing.
-static void show_description(Menu &m) {
+void show_description(Menu &m) {
   if (!m.has_desc) return;
   close_description(m);
   const std::string *d = m.current < 0 ? nullptr : &m.items[static_cast<std::size_t>(m.current)].description;

@@ -22,7 +22,9 @@ void activate(const Menu &m);
 void draw_item(const Menu &m, int i);
 void draw_items(Menu &m);  // all of them; clears `dirty`
 
-// Takes the current item's description off the screen.
+// Shows the current item's description at the menu's MnuTxt place (in
+// place of the one shown before); takes it off the screen.
+void show_description(Menu &m);
 void close_description(Menu &m);
 
 // The bar reaches the current item: bar, description, help category, then

@@ -311,8 +311,13 @@ Outcome Runner::pull(Menu &m, const Outcome *go) {
   for (;;) {
     Item &it = m.items[static_cast<std::size_t>(m.current)];
     if (!it.submenu) return stay();
-    Outcome r = open_menu(*it.submenu, go);
+    // One description line: a submenu with descriptions of its own takes
+    // this menu's off it while it runs, and this one comes back after.
+    Menu &sub = *it.submenu;
+    if (sub.has_desc) close_description(m);
+    Outcome r = open_menu(sub, go);
     go = nullptr;
+    if (sub.has_desc) show_description(m);
     activate(m);
     if (r.way == Way::prev || r.way == Way::next) {
       int j = step(m, m.current, r.way == Way::prev ? -1 : +1);

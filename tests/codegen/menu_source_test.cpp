@@ -93,6 +93,13 @@ TEST(MenuSource, MissingSubmenuLeavesACommentAndGoesOn)
     tail.replace(tail.find("'E', 2"), 6, "'E', 1");  // no submenu item took tag 1
     EXPECT_EQ(body_of(*bar, {}),
               bar_head + "\n/* =====  Could not find submenu FILEMENU ====*/\n\n" + tail);
+
+    // A name typed with the end of a comment in it does not end this one.
+    for (auto& item : bar->items)
+        if (item->submenu[0] != '\0')
+            put(item->submenu, "A*/B");
+    const std::string text = body_of(*bar, {});
+    EXPECT_NE(text.find("\n/* =====  Could not find submenu A* /B ====*/\n\n"), std::string::npos) << text;
 }
 
 TEST(MenuSource, MenuThatIsItsOwnSubmenuIsNotWrittenAgain)

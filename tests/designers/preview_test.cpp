@@ -61,6 +61,27 @@ TEST_F(Preview, AFormTakesKeysInItsOrderWithItsPictures)
     EXPECT_TRUE(seen("Testing the form: type into its fields; Esc returns to the designer."));
 }
 
+// The form's word separators reach the kit as the generated EntSep call
+// hands them over, typed with or without the quotes of a C string: Ctrl-Left
+// stops after the comma.
+TEST_F(Preview, AFormsWordSeparatorsAreTheGeneratedOnes)
+{
+    for (const char *typed : {",", "\",\""}) {
+        SCOPED_TRACE(typed);
+        store::current() = store::Current{};
+        screens.clear();
+        store::FormObject &form = open_form(3, 5, 10, 40);
+        add_field(form, 0, 1, "WORDS", "XXXXXXXXXX");
+        std::strcpy(form.record->separators, typed);
+        type("ab,cd");
+        press({CTRL_LARROW});
+        type("X");
+        press({KEY_ESC});
+        preview_unchanged(store::design_of(form));
+        EXPECT_TRUE(seen("ab,Xd")) << "the word after the comma";
+    }
+}
+
 TEST_F(Preview, AMenuTreeReachesASubmenuItemByItsQuickKey)
 {
     store::MenuObject &sub = open_menu(1, 4, 20, 7, 35);
@@ -82,6 +103,76 @@ TEST_F(Preview, AMenuTreeReachesASubmenuItemByItsQuickKey)
     preview_unchanged(store::design_of(bar));
     EXPECT_TRUE(seen("Function DoOpen called")) << "the item's function, shown by name";
     EXPECT_TRUE(seen("Testing the menu"));
+}
+
+// A menu whose descriptions go to the last row (as new menus' do) shows
+// them there as its program will, with the way out on a row of its own
+// instead of under them.
+TEST_F(Preview, TheWayOutStaysClearOfTheMenusDescriptions)
+{
+    store::MenuObject &bar = open_menu(0, 1, 2, 3, 40);
+    bar.record->text_row = 24;
+    bar.record->text_attr = 0x1E;
+    std::strcpy(add_item(bar, 0, 1, "File").text_line, "File commands");
+    designers::draw_items(bar);
+    press({KEY_ESC});
+    preview_unchanged(store::design_of(bar));
+
+    const std::string hint = "Testing the menu: choose as in the program; Esc returns to the designer.";
+    auto row = [](const std::string &s, int r) { return s.substr(static_cast<std::size_t>(r * 81), 80); };
+    const bool clear = std::any_of(screens.begin(), screens.end(), [&](const std::string &s) {
+        return row(s, 24).starts_with("File commands") &&
+               row(s, 24).find("Esc") == std::string::npos && s.find(hint) != std::string::npos;
+    });
+    EXPECT_TRUE(clear) << "the description alone on the last row, the way out on another";
+}
+
+// The designer shows the selected item's description where the program
+// will; the preview shows the running menu's alone there, and the
+// designer's is back after it.
+TEST_F(Preview, OnlyTheRunningMenusDescriptionShows)
+{
+    store::MenuObject &bar = open_menu(0, 1, 2, 3, 40);
+    bar.record->text_row = 24;
+    bar.record->text_attr = 0x1E;
+    std::strcpy(add_item(bar, 0, 1, "File").text_line, "File and program commands");
+    std::strcpy(add_item(bar, 0, 10, "Edit").text_line, "Edit the text");
+    designers::draw_items(bar);
+    select_item(0);
+    designers::show_item_description();
+    ASSERT_EQ(hl::row_text(24).substr(0, 25), "File and program commands");
+
+    press({KEY_RARROW, KEY_ESC});
+    preview_unchanged(store::design_of(bar));
+    const bool alone = std::any_of(screens.begin(), screens.end(), [](const std::string &s) {
+        return s.compare(24 * 81, 26, "Edit the text             ") == 0;
+    });
+    EXPECT_TRUE(alone) << "nothing of the designer's description under the program's";
+}
+
+// Esc is the way back whatever the design binds to it: a field's or an
+// item's hot key that is Esc (pressed at the key capture, say) neither
+// moves to the field nor chooses the item here.
+TEST_F(Preview, EscLeavesEvenWhenAHotKeyIsEsc)
+{
+    store::MenuObject &bar = open_menu(0, 1, 2, 3, 40);
+    store::MenuItemRecord &item = add_item(bar, 0, 1, "File");
+    item.hot_key = KEY_ESC;
+    std::strcpy(item.select_fn, "DoFile");
+    designers::draw_items(bar);
+    press({KEY_ESC});
+    preview_unchanged(store::design_of(bar));
+    EXPECT_FALSE(seen("Function DoFile called")) << "Esc chose the item";
+
+    store::current() = store::Current{};
+    screens.clear();
+    store::FormObject &form = open_form(3, 5, 10, 40);
+    add_field(form, 0, 1, "FIRST", "999");
+    add_field(form, 2, 1, "SECOND", "999").hot_key = KEY_ESC;
+    press({KEY_ESC, int{'7'}});
+    designers::preview_command();
+    EXPECT_EQ(keys, (std::deque<int>{'7'})) << "Esc left the form, the 7 stays unread";
+    keys.clear();
 }
 
 TEST_F(Preview, AWindowsFunctionKeyShowsItsFunction)

@@ -159,7 +159,7 @@ TEST_F(Undo, EveryFormAndFieldCommandUndoesAndRedoesToTheExactRecords)
         {"move field", [&] { select(4, 1); press({KEY_DNARROW, KEY_ENTER}); designers::move_field_command(); }},
         {"field order", [&] { press({KEY_F10}); designers::custom_order_command(); }},
         {"field order", [&] { designers::natural_order_command(); }},
-        {"form properties", [&] { type("RED"); press({CTRL_ENTER}); designers::form_properties_command(); }},
+        {"form properties", [&] { type("LoadIt"); press({CTRL_ENTER}); designers::form_properties_command(); }},
         {"add text", [&] { type("Name:"); press({KEY_ENTER}); CurSet(8, 8); designers::string_command(); }},
         {"delete field", [&] { select(4, 0); designers::delete_field_command(); }},
         {"move window", [&] { press({KEY_UPARROW, KEY_ENTER}); designers::window_move_command(); }},
@@ -259,6 +259,31 @@ TEST_F(Undo, AfterASaveTheChangedFlagsFollowTheStoredRecords)
     designers::redo_command();
     designers::redo_command();
     EXPECT_EQ(w.changed, 0) << "back at the stored records";
+}
+
+// An object keeps its last store::history_levels steps (well over a
+// hundred); older ones go, and undoing stops at the oldest kept.
+TEST_F(Undo, ManyLevelsAreKeptAndTheOldestGo)
+{
+    store::WindowObject &w = open(2, 3, 6, 20);
+    const std::size_t moves = store::history_levels + 30;
+    std::vector<int16_t> lefts{w.record->left};
+    for (std::size_t i = 0; i < moves; ++i) {
+        recorded([&] {
+            press({i % 40 < 20 ? KEY_RARROW : KEY_LARROW, KEY_ENTER});
+            designers::window_move_command();
+        });
+        lefts.push_back(w.record->left);
+    }
+    ASSERT_GE(store::history_levels, 100u);
+    for (std::size_t i = 0; i < store::history_levels; ++i) {
+        designers::undo_command();
+        ASSERT_EQ(w.record->left, lefts[moves - 1 - i]) << "undo " << i + 1;
+    }
+    designers::undo_command();
+    EXPECT_TRUE(noted("Nothing to undo"));
+    EXPECT_EQ(w.record->left, lefts[moves - store::history_levels]);
+    EXPECT_NE(w.changed, 0) << "still moved from where it was loaded";
 }
 
 // A step that cannot be taken stays, and the bottom line says why.

@@ -197,6 +197,17 @@ TEST_F(Checks, NamesThatEndUpInCMustBeCNames)
         {valid_buffer_name, "a b", 32, false, "cannot be a buffer name"},
         {valid_not_blank, "", 32, false, "The field name must not be blank."},
         {valid_not_blank, "field1", 32, true, ""},
+        // Names the generated header and source use themselves: a table,
+        // a record type, a kit call, a constant, the local ret, main.
+        {valid_function_name, "Wopen", 32, false, "\"Wopen\" cannot be a function name: the"},
+        {valid_function_name, "ret", 32, false, "generated code uses that name itself."},
+        {valid_variable_name, "KEY_NONE", 32, false, "generated code uses that name itself."},
+        {valid_buffer_name, "menu_item", 32, false, "generated code uses that name itself."},
+        {valid_buffer_name, "MENU", 32, false, "generated code uses that name itself."},
+        {valid_function_name, "main", 32, false, "generated code uses that name itself."},
+        {valid_function_name, "window_open", 32, true, ""},
+        {valid_function_name, "CNT_HOR", 32, false, "generated code uses that name itself."},
+        {valid_function_name, "NONE", 32, true, ""},
     });
     EXPECT_TRUE(is_c_keyword("_Bool"));
     EXPECT_FALSE(is_c_keyword("main"));
@@ -303,6 +314,18 @@ TEST_F(Checks, ObjectAndProjectNamesMustBeFree)
         {valid_object_name, "MAIN", 32, true, ""},
         {valid_object_name, "my window", 32, false, "\"my window\" cannot be a name"},
         {valid_object_name, "int", 32, false, "keyword of C"},
+        // Its #define would replace the header's own names.
+        {valid_object_name, "menu", 32, false, "\"menu\" cannot be a name: the"},
+        {valid_object_name, "YELLOW", 32, false, "generated code uses that name itself."},
+        {valid_object_name, "ALT_E", 32, false, "generated code uses that name itself."},
+        {valid_object_name, "TRUE", 32, false, "generated code uses that name itself."},
+        {valid_object_name, "menus", 32, true, ""},
+        // A function, variable or buffer of an object's name meets that
+        // object's #define in the header.
+        {valid_function_name, "ENTRY", 32, false, "\"ENTRY\" cannot be a function name: an"},
+        {valid_variable_name, "ABOUT", 32, false, "object of the project has that name,"},
+        {valid_buffer_name, "ABOUT", 32, false, "and its #define in the header would take"},
+        {valid_function_name, "entry", 32, true, ""},
     });
 
     auto p = store::new_record<store::ProjectRecord>();
@@ -390,6 +413,54 @@ TEST_F(Checks, AddShadowNoEndsTheColourDialogWithItsChanges)
     ASSERT_FALSE(visited.empty());
     EXPECT_EQ(visited.back(), 3) << "the shadow colour fields were never entered";
     EXPECT_EQ(KeyReady(), 0) << "nothing left in the type-ahead buffer";
+}
+
+// The mouse in a dialog (mode 2, as the designer sets it): a click on
+// another field takes the cursor there, also while the field it leaves
+// waits for its first key at the F2 prompt or at the key capture prompt.
+TEST_F(Checks, AClickReachesItsFieldWhileAPromptWaits)
+{
+    store::WindowObject window;
+    window.record = store::new_record<store::WindowRecord>();
+    window.record->window_attr = 0x1E;
+    window.record->shadow_attr = 8;
+    store::current().window = &window;
+    store::current().window_record = window.record.get();
+    auto field = store::new_record<store::FieldRecord>();
+    store::current().field = field.get();
+    ASSERT_EQ(MsMode(MS_FORM, 2), 0);
+
+    struct Case {
+        int form;
+        int enters;  // Enters first, to reach the field with the prompt
+        int from, to;
+    };
+    for (const Case c : {Case{shell::form_window_colour, 0, 0, 4},
+                         Case{shell::form_field_information, 1, 1, 3}}) {
+        SCOPED_TRACE(c.form);
+        std::vector<int> seen;
+        int waits = 0;
+        kit::headless::on_idle([&] {
+            seen.push_back(runtime::current_field_index());
+            if (waits++ < c.enters) {
+                kit::headless::push_key(key_enter);
+            } else if (waits == c.enters + 1) {
+                const runtime::FORM& f = runtime::tables().form[runtime::current_form];
+                const runtime::FIELD& target = runtime::tables().field[f.first_field + c.to];
+                int top = 0, left = 0, bottom = 0, right = 0;
+                Wcorners(runtime::tables().window[f.window].handle, &top, &left, &bottom, &right);
+                kit::headless::push_click(top + 1 + target.row, left + 1 + target.col + 1, MS_LEFT);
+            } else {
+                kit::headless::push_key(key_esc);
+            }
+        });
+        EXPECT_EQ(runtime::run_form(c.form), -1);
+        kit::headless::on_idle({});
+        ASSERT_GE(seen.size(), static_cast<std::size_t>(c.enters + 2));
+        EXPECT_EQ(seen[static_cast<std::size_t>(c.enters)], c.from);
+        EXPECT_EQ(seen[static_cast<std::size_t>(c.enters + 1)], c.to) << "the clicked field";
+    }
+    MsMode(MS_FORM, 1);
 }
 
 TEST_F(Checks, OutputFileIsDeletedOrAppendedAsAnswered)

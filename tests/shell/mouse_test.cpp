@@ -125,6 +125,58 @@ TEST_F(Mouse, AClickActsWhereItLands)
     EXPECT_NE(state.window, &b);
 }
 
+// The description of the selected item, shown on the last row, is no part
+// of the design: a click on it acts on what lies beneath (the desktop).
+TEST_F(Mouse, AClickOnAnItemsDescriptionActsOnWhatLiesBeneath)
+{
+    store::Current &state = store::current();
+    auto menu = std::make_unique<store::MenuObject>();
+    menu->window = std::make_unique<store::WindowObject>();
+    menu->window->record = store::new_record<store::WindowRecord>();
+    menu->record = store::new_record<store::MenuRecord>();
+    store::WindowRecord &r = *menu->window->record;
+    std::memset(r.key.owner, ' ', store::name_length);
+    std::memcpy(r.key.owner, "BAR", 3);
+    r.top = 2;
+    r.left = 2;
+    r.bottom = 4;
+    r.right = 40;
+    r.box_type = BOX_SNG;
+    r.border_attr = r.window_attr = 0x1E;
+    r.shadow_attr = -1;
+    menu->record->text_row = 24;
+    menu->record->text_attr = 0x1F;
+    auto item = store::new_record<store::MenuItemRecord>();
+    item->col = 1;
+    std::strcpy(item->string, "File");
+    std::strcpy(item->text_line, "File commands");
+    menu->items.append(std::move(item));
+    store::MenuObject *raw = menu.get();
+    state.open_menus.append(std::move(menu));
+    designers::window_redisplay(*raw->window);
+
+    cursor = {.row = 3, .col = 3};
+    hl::push_key(key_right);
+    turn();
+    ASSERT_EQ(state.selection_kind, 5) << "the item is selected";
+    ASSERT_EQ(find_in_row(24, "File commands"), 0) << "its description shows";
+
+    std::string shown_menu;
+    hl::push_mouse(MS_PRESS, 24, 3, MS_LEFT);
+    hl::push_mouse(MS_RELEASE, 24, 3, MS_LEFT);
+    hl::on_idle([&] {
+        if (find_row("No object is selected.  You") != -1)
+            shown_menu = "message";
+        else if (find_row("menu Item") != -1)
+            shown_menu = "item menu";
+        hl::push_key(key_esc);
+        hl::on_idle({});
+    });
+    turn();
+    EXPECT_EQ(shown_menu, "message");
+    EXPECT_EQ(state.selection_kind, -1);
+}
+
 TEST_F(Mouse, DragsMoveAndSizeAWindowAsStepsForUndoAndRedo)
 {
     store::WindowObject &w = window("MAIN", 5, 10, 12, 32);

@@ -89,6 +89,40 @@ TEST_F(Kit, BoundKeyCallsItsFunctionThenPassesOrReadsOn) {
   EXPECT_EQ(KeySource(), KEY_SRC_KBD);
 }
 
+// KeyUnget gives the last key back as it came: before the type-ahead that
+// followed it, with its source, a click with its cell, a bound key without
+// calling its function again; one key at a time.
+TEST_F(Kit, AKeyGivenBackIsReadNextAsItCame) {
+  EXPECT_EQ(KeyUnget(), -1) << "nothing read yet";
+  EXPECT_EQ(KitError(), ERR_SEQ);
+  ASSERT_EQ(KeyPutStr("ab"), 0);
+  EXPECT_EQ(KeyGet(), 0x1E61);
+  ASSERT_EQ(KeyUnget(), 0);
+  EXPECT_EQ(KeyUnget(), -1) << "one at a time";
+  EXPECT_EQ(KeyGet(), 0x1E61);
+  EXPECT_EQ(KeySource(), KEY_SRC_AHEAD);
+  EXPECT_EQ(KeyGet(), 0x3062);
+
+  kit::headless::push_click(7, 33, MS_LEFT);
+  EXPECT_EQ(KeyGet(), 0x1C0D);
+  ASSERT_EQ(CurSet(0, 0), 0);
+  ASSERT_EQ(KeyUnget(), 0);
+  EXPECT_EQ(KeyGet(), 0x1C0D);
+  EXPECT_EQ(KeySource(), KEY_SRC_MOUSE);
+  int row = -1, col = -1;
+  CurGet(&row, &col);
+  EXPECT_EQ(row, 7);
+  EXPECT_EQ(col, 33) << "the click moves the cursor again";
+
+  calls = 0;
+  ASSERT_EQ(KbndSet(0x3D00, count_call, 0x1C0D), 0);  // F3: call, answer Enter
+  push_key(0x3D00);
+  EXPECT_EQ(KeyGet(), 0x1C0D);
+  ASSERT_EQ(KeyUnget(), 0);
+  EXPECT_EQ(KeyGet(), 0x1C0D);
+  EXPECT_EQ(calls, 1);
+}
+
 // A binding without function turns one key into another (the generated
 // windows bind Alt-X to Esc so); one with neither function nor pass key is
 // removed.

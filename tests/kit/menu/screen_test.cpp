@@ -97,6 +97,34 @@ TEST_F(Kit, DescriptionsShowWhileTheirItemIsHighlighted) {
   }
 }
 
+// One description line: a pulled-down submenu with descriptions of its own
+// takes its parent's off the line while it runs, so the two never show over
+// each other; back in the parent, the parent's comes back.
+TEST_F(Kit, ASubmenusDescriptionReplacesItsParents) {
+  ASSERT_EQ(VidFill(0xB1, 0x78), 0);
+  const std::string before = kit::headless::dump();
+  ASSERT_EQ(MnuDef(0, 0, 2, 40, BOX_SNG, normal, normal, NULL, 1), ERR_NUL);
+  ASSERT_EQ(MnuTxt(24, 0, 0x1E), ERR_NUL);
+  ASSERT_EQ(MnuItm(0, 1, "File", 'F', 1, ITM_NOR, NULL, 0, 0), ERR_NUL);
+  ASSERT_EQ(ItmTxt("File and program commands"), ERR_NUL);
+  ASSERT_EQ(MnuDef(3, 1, 6, 20, BOX_SNG, normal, normal, NULL, 1), ERR_NUL);
+  ASSERT_EQ(MnuTxt(24, 0, 0x1E), ERR_NUL);
+  ASSERT_EQ(MnuItm(0, 0, "Open", 'O', 2, ITM_NOR, NULL, 0, 0), ERR_NUL);
+  ASSERT_EQ(ItmTxt("Open a file"), ERR_NUL);
+  ASSERT_EQ(MnuEnd(2, MNU_VER, 0, 0, normal, quick, dim, bar), ERR_NUL);
+  ASSERT_EQ(MnuEnd(1, MNU_HOR, 0, 0, normal, quick, dim, bar), ERR_NUL);
+  ASSERT_EQ(KeyPut(key_enter), 0);
+  std::vector<std::string> lines;
+  on_idle([&] {
+    lines.push_back(text_at(24, 0, 26));
+    push_key(key_esc);
+  });
+  EXPECT_EQ(MnuGet(), -1);
+  const std::string fill(15, '\xB1');
+  EXPECT_EQ(lines, (std::vector<std::string>{"Open a file" + fill, "File and program commands\xB1"}));
+  EXPECT_EQ(kit::headless::dump(), before);
+}
+
 TEST_F(Kit, TheScreenIsPutBackAndTheCursorRestored) {
   ASSERT_EQ(VidFill(0xB1, 0x78), 0);
   ASSERT_EQ(CurSet(12, 40), 0);
