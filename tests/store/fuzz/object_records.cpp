@@ -160,9 +160,10 @@ void save_all()
 std::vector<std::uint8_t> record_input(int kind, int owner, std::uint16_t sequence,
                                        const std::vector<std::uint8_t>& body)
 {
-    std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(owner),
-                                     static_cast<std::uint8_t>(sequence & 0xFF),
-                                     static_cast<std::uint8_t>(sequence >> 8)};
+    std::vector<std::uint8_t> out;
+    out.reserve(4 + body.size());
+    for (const int byte : {kind, owner, sequence & 0xFF, sequence >> 8})
+        out.push_back(static_cast<std::uint8_t>(byte));
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
