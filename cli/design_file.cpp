@@ -137,12 +137,18 @@ constexpr Property item_properties[] = {
     {"after function", ValueKind::function_name, KV_PLACE(MenuItemRecord, after_fn)},
 };
 
+// The project's directory is no part of a design: it differs on every
+// machine and in every checkout, and import takes it from --into.  So it is
+// never written, and a file that still has the line (older exports wrote
+// it) is read with the line checked as a text and dropped.
 constexpr Property project_properties[] = {
     {"name", ValueKind::name, KV_PLACE(ProjectRecord, name)},
-    {"directory", ValueKind::text, KV_PLACE(ProjectRecord, directory)},
     {"database", ValueKind::text, KV_PLACE(ProjectRecord, database)},
     {"desktop fill", ValueKind::character, KV_PLACE(ProjectRecord, desktop_fill)},
     {"desktop colour", ValueKind::colour, KV_PLACE(ProjectRecord, desktop_attr)},
+};
+constexpr Property dropped_project_properties[] = {
+    {"directory", ValueKind::text, KV_PLACE(ProjectRecord, directory)},
 };
 
 // Offsets within one 32-byte window-defaults block.
@@ -575,6 +581,8 @@ void write_project(std::string& out, const ProjectRecord& p)
         block(defaults_properties, defaults_offset(b), sizeof(WindowDefaults));
     block(form_defaults_properties, 0, sizeof p);
     block(menu_defaults_properties, 0, sizeof p);
+    // Nor do "bytes at" lines carry the directory.
+    std::memcpy(rebuilt.directory, p.directory, sizeof rebuilt.directory);
 
     write_header(out, "project");
     write_properties(out, project_properties, whole);
@@ -655,6 +663,15 @@ struct Token {
     bool quoted;
 };
 
+// A function, variable or buffer name that a property line gives, which
+// must not be an object's name.
+struct ProgramName {
+    std::string name;  // right-trimmed
+    int line;
+    std::string_view property;
+    ValueKind kind;
+};
+
 class Reader {
 public:
     Reader(std::string_view text, std::string_view file) : text_(text), file_(file) {}
@@ -676,6 +693,7 @@ private:
     std::string value_into(const Line& line, std::string_view name, std::string_view value,
                            Table table, std::span<std::byte> record, bool& found);
     std::string check_fields(const PendingObject& pending) const;
+    std::string check_program_names() const;
     std::string finish(Design& design);
 
     std::size_t target_size(Target target) const;
@@ -685,7 +703,8 @@ private:
     ProjectRecord project_ = default_project_record();
     std::set<Block> project_blocks_;
     std::vector<PendingObject> objects_;
-    std::map<std::string, int> names_;     // padded object names and their lines
+    std::map<std::string, std::size_t> names_;  // padded object names and their place in objects_
+    std::vector<ProgramName> program_names_;     // in file order
     std::vector<Patch> project_patches_;
     std::vector<std::vector<Patch>> object_patches_;  // one list per object
     Block block_ = Block::none;
@@ -787,9 +806,11 @@ std::string Reader::start_object(const Line& line, Block block, const Token& nam
     const std::string key(pending.name, name_length);
     if (const auto it = names_.find(key); it != names_.end())
         return fail(line.number, "the name " + std::string(text) + " is taken by the object at line " +
-                                     std::to_string(it->second) +
+                                     std::to_string(objects_[it->second].line) +
                                      " (names are unique across windows, forms and menus)");
-    names_[key] = line.number;
+    if (std::string problem = design::c_name_problem(names::right_trim(text)); !problem.empty())
+        return fail(line.number, problem + "; an object's name is its #define in the header");
+    names_[key] = objects_.size();
     const int16_t type = block == Block::form ? type_form : block == Block::menu ? type_menu : type_window;
     pending.object = base_object(type, project_);
     pending.line = line.number;
@@ -942,6 +963,13 @@ std::string Reader::value_into(const Line& line, std::string_view name, std::str
         found = true;
         if (std::string error = design::parse_value(p.kind, value, record, p.place); !error.empty())
             return fail(line.number, std::string(p.name) + ": " + error);
+        if (p.kind == ValueKind::function_name || p.kind == ValueKind::variable_name ||
+            p.kind == ValueKind::buffer_name) {
+            const char* at = reinterpret_cast<const char*>(record.data() + p.place.offset);
+            const std::string_view name = names::right_trim(std::string_view(at, strnlen(at, p.place.size)));
+            if (!name.empty())
+                program_names_.push_back({std::string(name), line.number, p.name, p.kind});
+        }
         return "";
     }
     return "";
@@ -973,6 +1001,10 @@ std::string Reader::property(const Line& line)
         if (is_patch)
             return patch(line, name, value, Target::project);
         error = value_into(line, name, value, project_properties, bytes_of(project_), found);
+        if (!found) {
+            ProjectRecord dropped{};
+            error = value_into(line, name, value, dropped_project_properties, bytes_of(dropped), found);
+        }
         break;
     case Block::window_defaults:
     case Block::form_window_defaults:
@@ -1106,11 +1138,44 @@ std::string Reader::check_fields(const PendingObject& pending) const
     return "";
 }
 
+// A function, variable or buffer named as one of the objects: the
+// object's #define in the header would take its place in the generated
+// code.  Objects may follow the lines that name them, so this waits for
+// the whole file.
+std::string Reader::check_program_names() const
+{
+    for (const ProgramName& n : program_names_) {
+        if (n.name.size() > static_cast<std::size_t>(name_length))
+            continue;
+        char padded[33];
+        padded_name(padded, n.name);
+        const auto it = names_.find(std::string(padded, name_length));
+        if (it == names_.end())
+            continue;
+        const PendingObject& owner = objects_[it->second];
+        const std::string_view kind = owner.object.type == type_form   ? "form"
+                                      : owner.object.type == type_menu ? "menu"
+                                                                       : "window";
+        const std::string_view what = n.kind == ValueKind::buffer_name     ? "buffer"
+                                      : n.kind == ValueKind::variable_name ? "variable"
+                                                                           : "function";
+        return fail(n.line, std::string(n.property) + ": '" + n.name + "' is the name of the " +
+                                std::string(kind) + " at line " + std::to_string(owner.line) +
+                                ", whose #define in the header would take the " + std::string(what) +
+                                "'s place in the generated code");
+    }
+    return "";
+}
+
 std::string Reader::finish(Design& design)
 {
+    if (std::string error = check_program_names(); !error.empty())
+        return error;
     ProjectRecord project = project_;
     for (const Patch& p : project_patches_)
         std::memcpy(bytes_of(project).data() + p.offset, p.bytes.data(), p.bytes.size());
+    // Whatever an older file said of the directory, the design has none.
+    std::memcpy(project.directory, default_project_record().directory, sizeof project.directory);
     std::vector<DesignObject> objects;
     for (std::size_t n = 0; n < objects_.size(); ++n) {
         PendingObject& pending = objects_[n];

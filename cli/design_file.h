@@ -27,7 +27,13 @@
 //    and menu blocks "window bytes at" addresses the object's window
 //    record; in [project] the offsets are those of the 384-byte record.
 // A property left out of a hand-written block takes what the designer
-// gives a new object: the project's defaults, or zero.
+// gives a new object: the project's defaults, or zero.  The project's
+// directory is no part of a design (the same design gives the same text on
+// every machine): it is never written, and the record read has the blank
+// directory of a new project whatever an older file's line said.
+// Names that the generated code writes as C (objects' names, functions,
+// variables, buffers) are checked by the dialogs' rules, and no function,
+// variable or buffer may have an object's name.
 #pragma once
 
 #include <cstdint>

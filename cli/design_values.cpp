@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 
-#include "codegen/declarations.h"
 #include "dialogs/field_checks.h"
 #include "dialogs/names.h"
 #include "kit/term/cp437.h"
@@ -531,9 +530,8 @@ std::string parse_text(std::string_view text, std::span<std::byte> record, Place
     return "";
 }
 
-// A text that the generated code writes as a C name: letters, digits and
-// _, not starting with a digit, not a keyword; empty for none only when
-// `what` may be missing.
+// A text that the generated code writes as a C name; empty for none only
+// when `what` may be missing.
 std::string parse_c_name(std::string_view text, std::span<std::byte> record, Place place,
                          const char* what, bool required)
 {
@@ -542,11 +540,7 @@ std::string parse_c_name(std::string_view text, std::span<std::byte> record, Pla
     const std::string name(names::right_trim(stored_text(record, place)));
     if (name.empty())
         return required ? std::string("a field needs a ") + what : "";
-    if (!codegen::is_c_name(name))
-        return "'" + utf8_of_cp437(name) + "' is no C name (letters, digits and _, not starting with a digit)";
-    if (dialogs::is_c_keyword(name))
-        return "'" + name + "' is a keyword of C";
-    return "";
+    return c_name_problem(name);
 }
 
 // A field's picture, which the kit refuses without an input position.
@@ -635,6 +629,22 @@ bool parse_number(std::string_view text, long long& value)
         return false;
     value = negative ? -static_cast<long long>(n) : static_cast<long long>(n);
     return true;
+}
+
+std::string c_name_problem(std::string_view name)
+{
+    switch (dialogs::c_name_fault(name)) {
+    case dialogs::CNameFault::not_c_name:
+        return "'" + utf8_of_cp437(name) + "' is no C name (letters, digits and _, not starting with a digit)";
+    case dialogs::CNameFault::keyword:
+        return "'" + std::string(name) + "' is a keyword of C";
+    case dialogs::CNameFault::generated_name:
+        return "'" + std::string(name) + "' is a name the generated code uses itself (the tables and "
+                                         "their types, the kit's calls, ret, main, the constants)";
+    case dialogs::CNameFault::none:
+        break;
+    }
+    return "";
 }
 
 std::string quote(std::string_view bytes)

@@ -59,6 +59,11 @@ std::string format_value(ValueKind kind, std::span<const std::byte> record, Plac
 std::string parse_value(ValueKind kind, std::string_view text, std::span<std::byte> record,
                         Place place);
 
+// Why the generated code cannot take name (code page 437 bytes, no
+// padding) as a C name, by the dialogs' rules (dialogs::c_name_fault): a
+// sentence without the file and line, or "" when it can.
+std::string c_name_problem(std::string_view name);
+
 // A C-style quoted string of code page 437 bytes, in UTF-8.
 std::string quote(std::string_view bytes);
 

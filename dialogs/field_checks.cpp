@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -129,10 +128,11 @@ bool is_generated_name(std::string_view word)
     return word == names::no_key_name;
 }
 
+// ASCII only, whatever the locale: a byte above 0x7F is no part of a C name.
 bool c_name_character(char c, bool first)
 {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalpha(u) || c == '_' || (!first && std::isdigit(u));
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return letter || (!first && c >= '0' && c <= '9');
 }
 
 }  // namespace
@@ -161,6 +161,20 @@ bool is_c_keyword(std::string_view word)
     return std::find(std::begin(c_keywords), std::end(c_keywords), word) != std::end(c_keywords);
 }
 
+CNameFault c_name_fault(std::string_view name)
+{
+    bool valid = !name.empty();
+    for (std::size_t i = 0; i < name.size(); ++i)
+        valid = valid && c_name_character(name[i], i == 0);
+    if (!valid)
+        return CNameFault::not_c_name;
+    if (is_c_keyword(name))
+        return CNameFault::keyword;
+    if (is_generated_name(name))
+        return CNameFault::generated_name;
+    return CNameFault::none;
+}
+
 Refusal check_c_name(std::string_view text, const char* what, bool required)
 {
     const std::string_view name = names::right_trim(text);
@@ -170,19 +184,20 @@ Refusal check_c_name(std::string_view text, const char* what, bool required)
         return {std::string("A ") + what + " is needed: the generated code",
                 "names it in C."};
     }
-    bool valid = true;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        valid = valid && c_name_character(name[i], i == 0);
-    if (!valid)
+    switch (c_name_fault(name)) {
+    case CNameFault::not_c_name:
         return {quoted(name) + " cannot be a " + what + ": a C name is made",
                 "of letters, digits and _ and does not start",
                 "with a digit."};
-    if (is_c_keyword(name))
+    case CNameFault::keyword:
         return {quoted(name) + " cannot be a " + what + ": it is a",
                 "keyword of C."};
-    if (is_generated_name(name))
+    case CNameFault::generated_name:
         return {quoted(name) + " cannot be a " + what + ": the",
                 "generated code uses that name itself."};
+    case CNameFault::none:
+        break;
+    }
     return {};
 }
 

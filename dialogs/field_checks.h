@@ -33,11 +33,16 @@ struct NameCheck {
     bool listed;
 };
 Refusal check_name(std::string_view text, const NameCheck& check);
-// A C name for the generated code (letters, digits and _, not starting with
-// a digit, not a keyword of C, none of the names that the generated header
-// and source use themselves: the tables, their types, the kit calls, ret,
-// main and the constants); blank only when `required` is false.
-// `what` is the kind of name ("function name").
+// What keeps a name from being a C name of the generated code: it is not
+// made of letters, digits and _ (ASCII) or starts with a digit, it is a
+// keyword of C, or it is one of the names that the generated header and
+// source use themselves (the tables, their types, the kit calls, ret, main
+// and the constants).  The dialogs and the design file reader both ask it.
+enum class CNameFault : std::uint8_t { none, not_c_name, keyword, generated_name };
+CNameFault c_name_fault(std::string_view name);
+// A C name for the generated code (c_name_fault finds nothing in it); blank
+// only when `required` is false.  `what` is the kind of name ("function
+// name").
 Refusal check_c_name(std::string_view text, const char* what, bool required);
 bool is_c_keyword(std::string_view word);
 // A C name of the user's program (a function, variable or buffer): as

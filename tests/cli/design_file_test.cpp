@@ -4,6 +4,7 @@
 // numbers values take; hand-written files; and the FILE:LINE mistakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -110,9 +111,9 @@ Design sample_design()
     main.window.next_key = 2;
     d.objects.push_back(main);
 
-    DesignObject odd;                            // a name with a blank and a quote
+    DesignObject odd;                            // a name that is written quoted
     odd.type = type_window;
-    odd.window = window(type_window, "odd \"one\"");
+    odd.window = window(type_window, "defaults");
     odd.window.box_type = 9;
     odd.window.title_pos = 0;
     d.objects.push_back(odd);
@@ -277,17 +278,68 @@ TEST(DesignFile, EveryRecordComesBackByteForByteAndTheTextIsStable)
     ASSERT_EQ(stored.objects.size(), original.objects.size());
     // The database orders the objects: windows by name, then forms, menus.
     expect_same(stored.objects[0].window, original.objects[0].window, "MAIN");
-    expect_same(stored.objects[1].window, original.objects[1].window, "odd");
+    expect_same(stored.objects[1].window, original.objects[1].window, "defaults");
 
     const std::string text = write_design(stored);
     Design read;
     ASSERT_EQ("", read_design(text, "road.kvd", read)) << text;
-    expect_same_design(stored, read);
+    // Every record but the project's directory, which no design holds.
+    Design expected = stored;
+    std::memcpy(expected.project.directory, default_project_record().directory,
+                sizeof expected.project.directory);
+    expect_same_design(expected, read);
     EXPECT_EQ(text, write_design(read));
 
     const Design again = stored_and_read(read, "second");
-    expect_same_design(stored, again);
+    expect_same_design(expected, again);
     EXPECT_EQ(text, write_design(again));
+}
+
+// The same design exported on another machine or from another checkout
+// gives the same text: the project's directory is in no line, not even in
+// "bytes at" lines for what lies after its end.  A file that still names a
+// directory reads as one that does not.
+TEST(DesignFile, TheProjectsDirectoryIsNotWrittenAndAnOldLineIsDropped)
+{
+    Design here = sample_design();
+    Design there = sample_design();
+    put(there.project.directory, "/srv/checkouts/other/place/road");
+    there.project.directory[60] = 'q';
+    const std::string text = write_design(here);
+    EXPECT_EQ(text, write_design(there));
+    EXPECT_EQ(text.find("directory"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/home/me/road"), std::string::npos) << text;
+
+    std::string old = text;
+    const std::size_t project = old.find("[project]\n");
+    ASSERT_NE(project, std::string::npos);
+    old.insert(project + 10, "directory = \"/home/me/road\"\nbytes at 100 = 41 42\n");
+    Design read_old, read_new;
+    ASSERT_EQ("", read_design(old, "old.kvd", read_old));
+    ASSERT_EQ("", read_design(text, "new.kvd", read_new));
+    expect_same_design(read_new, read_old);
+    EXPECT_EQ(text, write_design(read_old));
+}
+
+// A window, form or menu named in a database before its dialog checked
+// names is written as it is, in quotes; reading it back refuses the name
+// that the header's #define cannot carry.
+TEST(DesignFile, AnObjectNameThatIsNoCNameIsWrittenButRefusedWhenRead)
+{
+    Design d;
+    DesignObject w;
+    w.type = type_window;
+    w.window = window(type_window, "odd \"one\"");
+    d.objects.push_back(w);
+    const std::string text = write_design(d);
+    const std::size_t header = text.find("\n[window \"odd \\\"one\\\"\"]\n");
+    ASSERT_NE(header, std::string::npos) << text;
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + header + 1, '\n')) + 1;
+    Design read;
+    EXPECT_EQ("k.kvd:" + std::to_string(line) +
+                  ": 'odd \"one\"' is no C name (letters, digits and _, not starting with a digit); "
+                  "an object's name is its #define in the header",
+              read_design(text, "k.kvd", read));
 }
 
 TEST(DesignFile, TextNamesValuesInWordsAndKeepsOtherBytesAsBytes)
@@ -305,7 +357,7 @@ TEST(DesignFile, TextNamesValuesInWordsAndKeepsOtherBytesAsBytes)
              "[string 3]\nrow = 3\ncolumn = 5\ncentred = 2\ncolour = 291\n",
              "[key 0]\nkey = KEY_F1\npass key = KEY_ESC\nfunction = \"show_help\" padded to 32\nbytes at 79 = 09\n",
              "[key 1]\nkey = 0x1234\npass key = KEY_NONE\nfunction = \"\"\n",
-             "[window \"odd \\\"one\\\"\"]\n",
+             "[window \"defaults\"]\n",
              "border = 9\n",
              "title position = 0\n",
              "entry mode = keep\ninsert mode = yes\nup/down between fields = yes\n",
@@ -327,7 +379,7 @@ TEST(DesignFile, TextNamesValuesInWordsAndKeepsOtherBytesAsBytes)
              "options = pull down, not selectable, close after, close all, close before\n",
              "select character = \"\\\"\"\nsubmenu = \"\" padded to 32\n",
              "options = 0x0020\n",
-             "[project]\nname = \"Röd \\\"one\\\"\"\ndirectory = \"/home/me/road\"\ndatabase = \"ROAD\"\n"
+             "[project]\nname = \"Röd \\\"one\\\"\"\ndatabase = \"ROAD\"\n"
              "desktop fill = \"░\"\ndesktop colour = light grey on blue\nbytes at 265 = 78\n",
              "[window defaults]\ncentring = none\nborder = none, exploding\n",
              "[form defaults]\ninput colour = black on light grey\ndisabled colour = light grey on blue\n"
@@ -567,6 +619,33 @@ TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
         {"korvane design 1\n[form F]\nkey variable = \"a b\"\n", "f.kvd:3: key variable: 'a b' is no C name"},
         {"korvane design 1\n[menu M]\n[item]\nselect function = \"go!\"\n",
          "f.kvd:4: select function: 'go!' is no C name"},
+        // Names that the generated code spells itself, for objects too.
+        {head + "open function = \"menu\"\n",
+         "f.kvd:3: open function: 'menu' is a name the generated code uses itself (the tables"},
+        {field + "buffer = \"FIELD\"\n", "f.kvd:4: buffer: 'FIELD' is a name the generated code uses itself"},
+        {"korvane design 1\n[form F]\nkey variable = \"KEY_F1\"\n",
+         "f.kvd:3: key variable: 'KEY_F1' is a name the generated code uses itself"},
+        {"korvane design 1\n[menu menu]\n",
+         "f.kvd:2: 'menu' is a name the generated code uses itself (the tables and their types, the "
+         "kit's calls, ret, main, the constants); an object's name is its #define in the header"},
+        {"korvane design 1\n[window YELLOW]\n", "f.kvd:2: 'YELLOW' is a name the generated code uses itself"},
+        {"korvane design 1\n[form int]\n", "f.kvd:2: 'int' is a keyword of C; an object's name is its"},
+        {"korvane design 1\n[window \"MAIN MENU\"]\n", "f.kvd:2: 'MAIN MENU' is no C name"},
+        {"korvane design 1\n[window \"2nd\"]\n", "f.kvd:2: '2nd' is no C name"},
+        // A function, variable or buffer named as an object, above or below it.
+        {head + "open function = \"MAIN\"\n",
+         "f.kvd:3: open function: 'MAIN' is the name of the window at line 2, whose #define in the "
+         "header would take the function's place in the generated code"},
+        {"korvane design 1\n[form F]\nload function = \"BAR\"\n[menu BAR]\n",
+         "f.kvd:3: load function: 'BAR' is the name of the menu at line 4"},
+        {field + "buffer = \"F\"\npicture = \"9\"\n",
+         "f.kvd:4: buffer: 'F' is the name of the form at line 2, whose #define in the header would "
+         "take the buffer's place"},
+        {"korvane design 1\n[form F]\nkey variable = \"F\"\n", "f.kvd:3: key variable: 'F' is the name of the form"},
+        {"korvane design 1\n[form defaults]\nget key function = \"W\"\n[window W]\n",
+         "f.kvd:3: get key function: 'W' is the name of the window at line 4"},
+        // An old file's directory is still read as a text.
+        {"korvane design 1\n[project]\ndirectory = /x\n", "f.kvd:3: directory: a text is written in double quotes"},
     };
     for (const Case& c : cases) {
         Design d = sample_design();

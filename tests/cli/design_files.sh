@@ -1,9 +1,11 @@
 # design_files.sh - projects made from design files and written back: a
 # mistake is reported as FILE:LINE with nothing written; export, import and
-# export again give the same text; import keeps existing projects unless
-# told to replace them; a hand-edited file generates the edited code; the
-# declarations header compiles with the header and the program's callbacks
-# under gcc and clang, and catches a callback of the wrong type.
+# export again give the same text, wherever the project lies; import keeps
+# existing projects unless told to replace them; a hand-edited file
+# generates the edited code; the declarations header compiles with the
+# header and the program's callbacks under gcc and clang, and catches a
+# callback of the wrong type; names that would break the generated C are
+# refused, and names merely like them compile.
 . "$(dirname "$0")/lib.sh"
 write_sample app.kvd
 
@@ -19,7 +21,7 @@ err_is "korvane: bad.kvd:$line: title: the quoted text has no closing quote"
 [ -e bad.h ] && fail "a refused header wrote bad.h"
 
 # Import, list, export; import the export under another name; the second
-# export is the first but for the project's name and directory.
+# export is the first but for the project's name.
 expect 0 import app.kvd --into proj
 [ -s proj/SAMPLE.DDD ] && [ -s proj/SAMPLE.III ] || fail "no database in proj: $(ls -A proj)"
 [ -z "$(ls -A proj | grep -v '^SAMPLE\.\(DDD\|III\)$')" ] || fail "left in proj: $(ls -A proj)"
@@ -27,11 +29,20 @@ expect 0 list Sample
 [ "$(cat out)" = "$(printf 'window  MAIN  11x51\nform    EDIT  11x47\nmenu    BAR   3x80')" ] ||
   fail "list says: $(cat out)"
 expect 0 export Sample -o one.kvd
-grep -qx "directory = \"$work/proj\"" one.kvd || fail "the export names no directory: $(grep directory one.kvd)"
+grep -q "directory\|$work" one.kvd && fail "the export names the project's directory: $(grep -n "directory\|$work" one.kvd)"
 expect 0 import one.kvd --into copy --name Copy
 expect 0 export Copy -o two.kvd
-diff <(grep -vE '^(name|directory) = ' one.kvd) <(grep -vE '^(name|directory) = ' two.kvd) ||
+diff <(grep -vE '^name = ' one.kvd) <(grep -vE '^name = ' two.kvd) ||
   fail "export, import, export changed the design"
+# The same project in another place, with another project list, exports
+# the same file; a file that an older korvane wrote with the directory in
+# it reads as one without.
+KORVANE_HOME=$home/elsewhere expect 0 import one.kvd --into "$work/far/away"
+KORVANE_HOME=$home/elsewhere expect 0 export Sample -o far.kvd
+cmp -s one.kvd far.kvd || fail "the export of the project elsewhere differs: $(diff one.kvd far.kvd)"
+sed '/^\[project\]$/a directory = "/home/someone/proj"' one.kvd > old.kvd
+expect 0 export old.kvd -o old_again.kvd
+cmp -s one.kvd old_again.kvd || fail "an old file's directory line was kept: $(diff one.kvd old_again.kvd)"
 cmp -s <(tail -c +21 proj/SAMPLE.DDD) <(tail -c +21 copy/SAMPLE.DDD) || fail "the two databases' records differ"
 # A path to the database names the project as well as its name does.
 expect 0 export "$work/copy/SAMPLE.DDD" -o three.kvd
@@ -137,6 +148,76 @@ for compiler in $compilers; do
   "$compiler" -std=c99 -Wall -Wextra -Werror -pedantic -c -o /dev/null -Iinc \
     -I"$KORVANE_SRC/sdk" -I"$KORVANE_SRC/kit" wrong.c 2>/dev/null &&
     fail "$compiler took a validate function of the wrong type"
+done
+
+# Names that the generated code uses itself, and a function named as an
+# object (whose #define would replace it), are refused as the designer's
+# dialogs refuse them: FILE:LINE, and nothing written.
+sed 's/^\[menu BAR\]$/[menu menu]/' app.kvd > reserved.kvd
+line=$(grep -n '^\[menu menu\]$' reserved.kvd | cut -d: -f1)
+expect 1 import reserved.kvd --into reserved
+err_is "korvane: reserved.kvd:$line: 'menu' is a name the generated code uses itself (the tables and their types, the kit's calls, ret, main, the constants); an object's name is its #define in the header"
+[ -e reserved ] && [ -n "$(ls -A reserved)" ] && fail "a refused import wrote into reserved: $(ls -A reserved)"
+expect 1 header reserved.kvd -o reserved.h
+[ -e reserved.h ] && fail "a refused header wrote reserved.h"
+sed 's/^open function = "draw_logo"$/open function = "EDIT"/' app.kvd > named.kvd
+line=$(grep -n '^open function = "EDIT"$' named.kvd | cut -d: -f1)
+form_line=$(grep -n '^\[form EDIT\]$' named.kvd | cut -d: -f1)
+expect 1 header named.kvd -o named.h
+err_is "korvane: named.kvd:$line: open function: 'EDIT' is the name of the form at line $form_line, whose #define in the header would take the function's place in the generated code"
+[ -e named.h ] && fail "a refused header wrote named.h"
+
+# Names like those but in another case or longer are the program's own:
+# the header, the declarations and the sources compile.
+cat > near.kvd <<'KVD'
+korvane design 1
+[project]
+name = "Near"
+[window Menu]
+bottom = 5
+right = 30
+open function = "menu_open"
+[key 0]
+key = KEY_F1
+function = "Wopen_help"
+[form Field]
+bottom = 8
+right = 40
+key variable = "keys"
+load function = "main_load"
+[field 0]
+buffer = "fields"
+picture = "XXXX"
+validate function = "ret_check"
+[menu Window]
+bottom = 2
+right = 79
+[item 0]
+text = "Go"
+select function = "Main"
+[item 1]
+text = "Sub"
+submenu = "Window"
+KVD
+expect 0 header near.kvd -o near.h
+expect 0 header near.kvd --declarations -o near_decl.h
+expect 0 source near.kvd Menu=open_menu Field=run_field Window=run_window -o near_ui.c
+cat > near.c <<'EOF'
+#include "near_decl.h"
+#include "near.h"
+char fields[5];
+int keys;
+void Main(void) {}
+void Wopen_help(void) {}
+void main_load(void) {}
+void menu_open(void) {}
+int ret_check(char *text) { return text[0] == ' '; }
+#include "near_ui.c"
+EOF
+for compiler in $compilers; do
+  "$compiler" -std=c99 -Wall -Wextra -Werror -pedantic -c -o /dev/null -Iinc \
+    -I"$KORVANE_SRC/sdk" -I"$KORVANE_SRC/kit" near.c 2>cc.err ||
+    fail "$compiler does not compile the names like the generated ones: $(cat cc.err)"
 done
 
 # One name with two meanings cannot be declared.
