@@ -208,6 +208,7 @@ std::int16_t check_chain(DataFile& f, std::string* problem) {
   std::int32_t deleted = 0;
   const std::int32_t fixed = f.header.record_length;
   bool length_wrong = false;
+  std::int64_t broken_at = -1;
   std::int16_t rc = scan_records(f, [&](std::int32_t, bool is_deleted, std::span<const std::byte> bytes) {
     if (fixed != -1 && static_cast<std::int32_t>(bytes.size()) != fixed) {
       length_wrong = true;
@@ -216,9 +217,12 @@ std::int16_t check_chain(DataFile& f, std::string* problem) {
     ++records;
     deleted += is_deleted;
     return std::int16_t{0};
-  });
+  }, &broken_at);
   if (rc < 0) {
-    if (problem) *problem = "the record chain breaks before the end of data";
+    if (problem)
+      *problem = broken_at < 0 ? "a record could not be read"
+                               : "the chain of records breaks at " + std::to_string(broken_at) +
+                                     ", before the end of data at " + std::to_string(f.header.end_of_data);
     return rc;
   }
   if (length_wrong) return damaged(problem, "a record's length is not the file's fixed length");
@@ -288,7 +292,13 @@ std::int16_t db_check(int file, std::string* problem) {
   detail::DataFile* f;
   if (std::int16_t rc = detail::open_file(file, f)) return rc;
   if (detail::in_transaction(*f)) return err::transaction_active;
-  if (std::int16_t rc = detail::flush_all(*f)) return rc;
+  // What a failed call left pending is written first (with the lock a
+  // write needs), so that the files are checked as the engine sees them.
+  if (detail::has_pending(*f)) {
+    detail::WriteLock lock(*f);
+    if (lock.rc()) return lock.rc();
+    if (std::int16_t rc = detail::flush_all(*f)) return rc;
+  }
   if (std::int16_t rc = detail::check_chain(*f, problem)) return rc;
   const std::int64_t size = detail::io().size(f->handle);
   if (size != f->header.end_of_data) {
