@@ -19,23 +19,48 @@ void pad_name(char (&out)[33], std::string_view name)
     set_padded(out, sizeof out, name, name_length);
 }
 
-int open_object_database(const ProjectRecord& project)
+DatabasePaths database_paths(const ProjectRecord& project)
+{
+    DatabasePaths p;
+    p.directory = trimmed(project.directory, sizeof project.directory);
+    const std::string base = trimmed(project.database, sizeof project.database);
+    p.data_name = base + ".DDD";
+    p.index_name = base + ".III";
+    const std::string prefix = p.directory.empty() || p.directory.ends_with('/') ? p.directory : p.directory + "/";
+    p.data = prefix + p.data_name;
+    p.index = prefix + p.index_name;
+    p.journal = p.data + ".journal";
+    return p;
+}
+
+int open_object_database(const ProjectRecord& project, db::OpenReport* report)
 {
     Current& c = current();
-    const std::string directory = trimmed(project.directory, sizeof project.directory);
-    const std::string base = trimmed(project.database, sizeof project.database);
-    const std::string data_name = base + ".DDD";
-    const std::string index_name = base + ".III";
+    const DatabasePaths paths = database_paths(project);
     int16_t index = -1;
-    const db::IndexDefinition definitions[] = {db::object_index_definition(index, index_name)};
-    int16_t file = db::db_open_set(directory, data_name, definitions);
-    if (file < 0) {
+    const db::IndexDefinition definitions[] = {db::object_index_definition(index, paths.index_name)};
+    int16_t file = db::db_open_set(paths.directory, paths.data_name, definitions, report);
+    if (file == db::err::file_missing) {
         index = -1;
-        file = db::db_create_set(directory, data_name, -1, definitions);
+        file = db::db_create_set(paths.directory, paths.data_name, -1, definitions);
+    }
+    // A database whose index could not be opened is no use: every find
+    // goes through it.
+    if (file >= 0 && index < 0) {
+        db::db_close(file);
+        file = index;
     }
     c.database = file;
     c.index = file < 0 ? -1 : index;
     return file;
+}
+
+int repair_object_database(const ProjectRecord& project, db::RepairReport& report)
+{
+    const DatabasePaths paths = database_paths(project);
+    int16_t unused = -1;
+    const db::IndexDefinition definitions[] = {db::object_index_definition(unused, paths.index_name)};
+    return db::db_repair_set(paths.directory, paths.data_name, definitions, &report);
 }
 
 int build_stored_lists()
