@@ -610,6 +610,13 @@ int run_import(const Invocation& inv)
     const bool files_there = fs::exists(place.data_path()) || fs::exists(place.index_path());
     if (files_there && !inv.has("replace"))
         return fail(place.data_path() + " exists already; --replace replaces it");
+    // A database that another program has open (the designer, a check) is
+    // not replaced under it; the lock is held until the new files are in
+    // place, so that no program opens the old ones meanwhile.
+    db::DatabaseLock lock;
+    if (fs::exists(place.data_path()))
+        if (const int16_t rc = lock.take(place.data_path(), true); rc < 0)
+            return fail(place.data_path() + ": not replaced: " + engine_error(rc) + "; nothing was imported");
 
     // The new database is made complete beside the old one, then renamed
     // over it: the index first, so that a stop between the two renames
@@ -709,20 +716,25 @@ int run_check(const Invocation& inv)
     if (report.data_damaged || report.index_damaged) {
         // The engine rebuilds the counts and the index from every record it
         // can read, in one transaction; it changes nothing when a record's
-        // head is not a record's, as the bytes after it may be records.
+        // head is not a record's (the bytes after it may be records), or
+        // when another program has the database open.
         db::RepairReport mended;
         if (const int16_t rc = db::db_repair_set(place.directory, place.name + ".DDD", definitions, &mended);
             rc < 0) {
             print_report(report);
+            if (rc == db::err::in_use)
+                return fail(place.data_path() + ": not repaired: " + engine_error(rc));
             return fail(place.data_path() + ": not repaired: the data file itself is damaged (" +
-                        engine_error(rc) + ")");
+                        (mended.problem.empty() ? "" : mended.problem + "; ") + engine_error(rc) + ")");
         }
         if (report.data_damaged)
             repaired.push_back("rebuilt the counts of " + place.data_path() + " from its " +
-                               std::to_string(mended.records) + " records");
+                               std::to_string(mended.records) + " records (" + std::to_string(mended.deleted) +
+                               " deleted)");
         if (mended.bytes_cut > 0)
             repaired.push_back("dropped the last record of " + place.data_path() + ", cut short by " +
                                std::to_string(mended.bytes_cut) + " bytes");
+        repaired.push_back("rebuilt the index " + place.index_path() + " from the data file");
     }
     index = -1;
     const int16_t file = db::db_open_set(place.directory, place.name + ".DDD", definitions);
@@ -733,10 +745,21 @@ int run_check(const Invocation& inv)
         return fail(place.data_path() + ": not repaired: the database cannot be opened: " +
                     engine_error(file < 0 ? file : index));
     }
-    if (report.index_damaged)
-        repaired.push_back("rebuilt the index " + place.index_path() + " from the data file");
-    for (const std::string& line : repair_objects(file, index))
-        repaired.push_back(line);
+    // The objects' counts are mended in one transaction, all or none.
+    {
+        db::Transaction tx(file);
+        if (tx.begun() < 0) {
+            db::db_close(file);
+            print_report(report);
+            return fail(place.data_path() + ": not repaired: " + engine_error(tx.begun()));
+        }
+        for (const std::string& line : repair_objects(file, index))
+            repaired.push_back(line);
+        if (const int16_t rc = tx.commit(); rc < 0) {
+            db::db_close(file);
+            return fail(place.data_path() + ": the objects' counts were not repaired: " + engine_error(rc));
+        }
+    }
     db::db_close(file);
     for (const std::string& line : repaired)
         std::printf("repair: %s\n", line.c_str());

@@ -2,7 +2,6 @@
 // the object database's record key.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "engine.h"
@@ -39,28 +38,23 @@ std::int16_t read_every_record(const detail::DataFile& f, std::int64_t size, Rep
   header = {.record_count = 0, .deleted_count = 0, .record_length = length_ok ? f.header.record_length : -1,
             .end_of_data = format::data_start};
   std::int64_t position = format::data_start;
-  const auto refuse = [&](const std::string& what) {
-    report.problem = "the record at " + std::to_string(position) + " " + what;
-    return err::record_head_read;
-  };
   while (size - position >= 3 || (position < size && position < f.header.end_of_data)) {
-    if (size - position < 3) return refuse("is cut off by the end of the file before the end of data");
+    if (size - position < 3) {
+      report.problem = detail::broken_record(position, nullptr, size, "the end of the file", header.record_length);
+      return err::record_head_read;
+    }
     format::RecordHead head{};
     if (std::int16_t rc = reader.read(position, std::as_writable_bytes(std::span(&head, 1)))) return rc;
-    if (!detail::valid_status(head.status)) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02X", std::to_integer<unsigned>(head.status));
-      return refuse(std::string("has the status byte ") + byte + ", neither live nor deleted");
+    const bool cut_short = position + 3 + head.length > size;
+    // A record the end of the file cuts short after the end of data is an
+    // interrupted add's, dropped; any other broken head stops the repair.
+    if (!detail::valid_status(head.status) || head.length == 0 ||
+        (header.record_length != -1 && head.length != header.record_length) ||
+        (cut_short && position < f.header.end_of_data)) {
+      report.problem = detail::broken_record(position, &head, size, "the end of the file", header.record_length);
+      return err::record_head_read;
     }
-    if (head.length == 0) return refuse("has the length 0");
-    if (header.record_length != -1 && head.length != header.record_length)
-      return refuse("is " + std::to_string(head.length) + " bytes long in a file of " +
-                    std::to_string(header.record_length) + "-byte records");
-    if (position + 3 + head.length > size) {
-      if (position < f.header.end_of_data)
-        return refuse("(" + std::to_string(head.length) + " bytes) runs past the end of the file");
-      break;
-    }
+    if (cut_short) break;
     header.record_count += 1;
     header.deleted_count += head.status == format::status_deleted;
     position += 3 + head.length;
@@ -96,6 +90,8 @@ std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
       rc = ix_create(file, path, definition.order, definition.keep_position, *definition.key);
       outcome = IndexOpened::made;
       if (rc < 0) {
+        // Building it reads every record: say which one stopped it.
+        if (found.problem.empty()) detail::check_chain(detail::engine().files[file], &found.problem);
         db_close(file);
         return rc;
       }

@@ -39,6 +39,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -297,6 +298,14 @@ class DatabaseLock {
  private:
   int handle_ = -1;
 };
+
+// Every record of an open data file from its start to its end of data, in
+// file order (deleted ones too), as the file holds them: `visit` gets the
+// record's position, whether it is deleted, and its bytes; a non-zero
+// answer stops the walk and is the answer. A broken chain of records gives
+// err::record_head_read. Not inside a transaction (err::transaction_active).
+using RecordVisit = std::function<int(std::int32_t position, bool deleted, std::span<const std::byte> bytes)>;
+std::int16_t db_scan(int file, const RecordVisit& visit);
 
 // The full check of an open data file and its indexes: the record chain
 // against the header, the file's length, every index's tree and its entries

@@ -442,6 +442,14 @@ std::int16_t check_tail(DataFile& f, std::int64_t size, std::string* problem = n
 // Whether the index holds exactly one entry per record of the data file,
 // with the record's position and key: 0 with the answer, or an error.
 std::int16_t index_in_step(DataFile& f, Index& ix, bool& result, std::string* problem);
+// Says what is wrong with the record head at `position` that stops a walk
+// of the record chain (null: fewer than its three bytes are left before
+// `limit`, named `limit_name`).
+std::string broken_record(std::int64_t position, const format::RecordHead* head, std::int64_t limit,
+                          std::string_view limit_name, std::int32_t fixed_length);
+// Writes what a failed call outside a transaction left pending, with the
+// lock a write needs, so that the files are read as the engine sees them.
+std::int16_t flush_leftovers(DataFile& f);
 // The B-tree invariant checker behind ix_verify.
 std::int16_t verify_tree(Index& ix, std::string* problem);
 
