@@ -187,8 +187,9 @@ int write_in_transaction(const std::string& failed, const std::vector<std::strin
             // when it is opened again.
             c.database = -1;
             c.index = -1;
-            lines.push_back("The database could not be put back as it was (" + code_words(back) +
-                            "); KORVANE opens it again, which puts it back, at the next change.");
+            lines.push_back("Nor could the database be put back as it was (error " + std::to_string(back) +
+                            "): it is closed, and opened again at the next change, which puts it back "
+                            "from its journal.");
         }
     }
     for (const std::string& line : outcome)

@@ -27,8 +27,9 @@ struct DatabasePaths {
 DatabasePaths database_paths(const ProjectRecord& project);
 
 // Opens the project's object database, creating an empty one when its data
-// file does not exist (whole or not at all: a database that cannot be made
-// leaves no file behind).  A database that is there but cannot be opened -
+// file does not exist (whole or not at all: it is made in a directory of its
+// own beside the project's files and renamed into place, so that neither a
+// failure nor an interruption leaves half a file).  A database that is there but cannot be opened -
 // damaged, its journal unusable, in use by another program - is left as it
 // is.  Sets the database and index numbers of the current state (negative
 // on failure) and answers the data file number or the engine's error;

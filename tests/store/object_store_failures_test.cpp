@@ -4,9 +4,11 @@
 // disk stops). Each time the database is, byte for byte, as before the
 // command or as the command leaves it whole (a delete may also stand with
 // its pack failed); a failed save leaves the object changed and its undo
-// history not saved, and the user is told.
+// history not saved, and the user is told. Making a project's database
+// leaves both files whole or no file at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -358,6 +360,48 @@ TEST_F(ObjectStoreFailures, ACopyIsStoredWholeOrNotAtAll)
         } else {
             EXPECT_EQ(now, copied);
             EXPECT_EQ(listed, 2u);
+        }
+        if (calls < n)
+            break;
+    }
+    EXPECT_GT(refused, 5);
+}
+
+TEST_F(ObjectStoreFailures, AProjectsDatabaseIsMadeWholeOrNotAtAll)
+{
+    store::close_project_database();
+    const fs::path fresh = dir / "fresh";
+    store::ProjectRecord p = project;
+    store::set_padded(p.directory, sizeof p.directory, fresh.string(), 60);
+    const auto names = [&] {
+        std::vector<std::string> all;
+        for (const auto& entry : fs::directory_iterator(fresh))
+            all.push_back(entry.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    int refused = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        fs::remove_all(fresh);
+        fs::create_directories(fresh);
+        int file = -1;
+        const long calls = failing(n, n % 2 == 0, [&] { file = store::open_object_database(p); });
+        // Made whole, or not at all.  Opening it may still have failed
+        // after that, and taken an index it could not read for one to make
+        // anew: the next open makes it.
+        store::close_project_database();
+        if (names().empty()) {
+            ++refused;
+            EXPECT_LT(file, 0);
+        } else {
+            const std::vector<std::string> found = names();
+            EXPECT_TRUE(found == (std::vector<std::string>{"DEMO.DDD", "DEMO.III"}) ||
+                        (file < 0 && found == std::vector<std::string>{"DEMO.DDD"}))
+                << found.size();
+            EXPECT_EQ(fs::file_size(fresh / "DEMO.DDD"), 20u);
+            EXPECT_GE(store::open_object_database(p), 0);
+            store::close_project_database();
         }
         if (calls < n)
             break;
