@@ -2,8 +2,6 @@
 // the commands themselves.
 #include "cli/cli.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +28,7 @@
 #include "dialogs/names.h"
 #include "store/current.h"
 #include "store/db/db.h"
+#include "store/temporary_file.h"
 #include "cli/design_database.h"
 #include "cli/design_file.h"
 #include "cli/design_values.h"
@@ -540,16 +539,6 @@ std::string database_name_from(const std::string& project_name)
     return name.empty() ? "PROJECT" : name;
 }
 
-bool sync_path(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 void put_text(char* field, std::size_t size, std::string_view text)
 {
     std::memset(field, 0, size);
@@ -637,12 +626,12 @@ int run_import(const Invocation& inv)
                     engine_error(added < 0 ? added : closed));
     const std::string new_data = fresh.path() + "/" + base + ".DDD";
     const std::string new_index = fresh.path() + "/" + index_name;
-    if (!sync_path(new_data, O_RDONLY) || !sync_path(new_index, O_RDONLY))
+    if (!store::flush_to_disk(new_data) || !store::flush_to_disk(new_index))
         return fail(place.data_path() + ": the new database could not be written: " + std::strerror(errno));
     if (std::rename(new_index.c_str(), place.index_path().c_str()) != 0 ||
         std::rename(new_data.c_str(), place.data_path().c_str()) != 0)
         return fail(place.data_path() + ": the new database cannot be put in place: " + std::strerror(errno));
-    sync_path(directory, O_RDONLY | O_DIRECTORY);
+    store::flush_to_disk(directory, true);
 
     // The record is the file's, but for what the import decided.
     store::ProjectRecord record = design.project;

@@ -14,6 +14,7 @@
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/project_list.h"
+#include "store/temporary_file.h"
 
 namespace store {
 
@@ -39,16 +40,6 @@ DatabasePaths database_paths(const ProjectRecord& project)
 }
 
 namespace {
-
-bool sync_path(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 
 // Renames without replacing anything at `to`.
 bool rename_new(const std::string& from, const std::string& to)
@@ -81,7 +72,7 @@ int create_database(const DatabasePaths& paths)
     const db::IndexDefinition definitions[] = {db::object_index_definition(unused, paths.index_name)};
     const int16_t file = db::db_create_set(scratch, paths.data_name, -1, definitions);
     int rc = file < 0 ? file : db::db_close(file);
-    if (rc == 0 && (!sync_path(data, O_RDONLY) || !sync_path(index, O_RDONLY)))
+    if (rc == 0 && (!flush_to_disk(data) || !flush_to_disk(index)))
         rc = db::err::sync_failed;
     // A data file made meanwhile by another program is left alone, and
     // with it any index there.
@@ -90,7 +81,7 @@ int create_database(const DatabasePaths& paths)
     if (rc == 0 && ::rename(index.c_str(), paths.index.c_str()) != 0)
         rc = db::err::index_create_failed;
     if (rc == 0)
-        sync_path(paths.directory.empty() ? "." : paths.directory, O_RDONLY | O_DIRECTORY);
+        flush_to_disk(paths.directory.empty() ? "." : paths.directory, true);
     ::unlink(data.c_str());
     ::unlink(index.c_str());
     ::rmdir(scratch.c_str());

@@ -45,6 +45,23 @@ saved_refused() {
   term_wait "The window MAIN could not be saved:" 5 || fail "no message for the failed save"
   term_wait "stays open" 5 || fail "the message does not say the window stays open"
 }
+# ends_with_code_0: the designer ended, with code 0, the terminal restored.
+ends_with_code_0() {
+  rc=$(term_wait_exit 10) || fail "the designer did not end"
+  [ "$rc" = 0 ] || fail "exit code $rc"
+  term_check_restored
+  term_stop
+}
+# reopened: a fresh designer with the project Road and its window MAIN open.
+reopened() {
+  designer ""
+  term_wait "cReate" 10 || fail "the Project menu did not come down"
+  key o
+  term_wait "║ Road" 5 || fail "no project chooser"
+  key Enter
+  term_gone "║ Road"
+  open_main
+}
 open_main() {
   key S-F10
   term_wait "Window" 5 || fail "no object kind menu"
@@ -102,19 +119,10 @@ term_gone "Changes to these objects are not saved:"
 key M-q
 term_wait "Changes to these objects are not saved:" 5 || fail "no list the second time"
 key l
-rc=$(term_wait_exit 10) || fail "the designer did not end"
-[ "$rc" = 0 ] || fail "exit code $rc"
-term_check_restored
-term_stop
+ends_with_code_0
 
 # ---- 2. A fresh designer opens MAIN as last saved whole -------------------
-designer ""
-term_wait "cReate" 10 || fail "the Project menu did not come down"
-key o
-term_wait "║ Road" 5 || fail "no project chooser"
-key Enter
-term_gone "║ Road"
-open_main
+reopened
 term_screen | grep -qF "row 7" || fail "MAIN opened without its saved texts"
 term_screen | grep -qF "row 8" && fail "MAIN opened with a text of the failed save"
 
@@ -181,16 +189,7 @@ fi
 key M-q
 term_wait "window  MAIN" 5 || fail "MAIN is not listed"
 key s
-rc=$(term_wait_exit 10) || fail "the designer did not end after saving"
-[ "$rc" = 0 ] || fail "exit code $rc"
-term_check_restored
-term_stop
-designer ""
-term_wait "cReate" 10 || fail "the Project menu did not come down"
-key o
-term_wait "║ Road" 5 || fail "no project chooser"
-key Enter
-term_gone "║ Road"
-open_main
+ends_with_code_0
+reopened
 term_screen | grep -qF "row 14" || fail "Alt-Q did not save MAIN"
 echo "ok"
