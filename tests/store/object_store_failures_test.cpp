@@ -30,6 +30,7 @@
 #include "store/project_commands.h"
 #include "store/project_list.h"
 #include "store/project_model.h"
+#include "store_records.h"
 
 namespace fs = std::filesystem;
 namespace hl = kit::headless;
@@ -40,42 +41,9 @@ constexpr int key_enter = 0x1C0D;
 
 using Files = std::pair<dbtest::Bytes, dbtest::Bytes>;
 
-template <class Record>
-std::unique_ptr<Record> part(const char* owner, uint32_t sequence, const char* text)
-{
-    auto r = store::new_record<Record>();
-    r->key.sequence = sequence;
-    store::pad_name(r->key.owner, owner);
-    if constexpr (requires { r->text; })
-        std::strncpy(r->text, text, sizeof r->text - 1);
-    else if constexpr (requires { r->string; })
-        std::strncpy(r->string, text, sizeof r->string - 1);
-    else
-        std::strncpy(r->name, text, sizeof r->name - 1);
-    return r;
-}
-
-std::unique_ptr<store::WindowObject> window(const char* name, std::vector<const char*> texts)
-{
-    auto w = std::make_unique<store::WindowObject>();
-    w->record = store::new_record<store::WindowRecord>();
-    store::pad_name(w->record->key.owner, name);
-    w->record->title_pos = 1;
-    uint32_t n = 0;
-    for (const char* text : texts)
-        w->strings.append(part<store::StringRecord>(name, n++, text));
-    w->record->next_string = n;
-    w->changed = store::changed_never_stored | store::changed_window | store::changed_strings;
-    return w;
-}
-
-store::RecordKey key_of(int16_t type, const char* name)
-{
-    store::RecordKey key{};
-    key.type = type;
-    store::pad_name(key.owner, name);
-    return key;
-}
+using store_test::key_of;
+using store_test::new_window;
+using store_test::sub_record;
 
 // One loaded object, edited in the designer: an undo step taken, so that
 // its history exists.
@@ -131,21 +99,21 @@ protected:
     // item, stored.
     void store_sample()
     {
-        auto w = window("MAIN", {"one", "two", "three"});
+        auto w = new_window("MAIN", {"one", "two", "three"});
         ASSERT_EQ(store::save_window_part(*w, store::type_window), 0);
         store::FormObject form;
-        form.window = window("ENTRY", {"Name:"});
+        form.window = new_window("ENTRY", {"Name:"});
         form.record = store::new_record<store::FormRecord>();
         store::pad_name(form.record->key.owner, "ENTRY");
-        form.fields.append(part<store::FieldRecord>("ENTRY", 0, "name"));
-        form.fields.append(part<store::FieldRecord>("ENTRY", 1, "age"));
+        form.fields.append(sub_record<store::FieldRecord>("ENTRY", 0, "name"));
+        form.fields.append(sub_record<store::FieldRecord>("ENTRY", 1, "age"));
         form.window->changed |= store::changed_fields;
         ASSERT_EQ(store::save_form(form), 0);
         store::MenuObject menu;
-        menu.window = window("TOP", {});
+        menu.window = new_window("TOP", {});
         menu.record = store::new_record<store::MenuRecord>();
         store::pad_name(menu.record->key.owner, "TOP");
-        menu.items.append(part<store::MenuItemRecord>("TOP", 0, "Open"));
+        menu.items.append(sub_record<store::MenuItemRecord>("TOP", 0, "Open"));
         menu.window->changed |= store::changed_items;
         ASSERT_EQ(store::save_menu(menu), 0);
         store::close_project_database();
@@ -232,15 +200,15 @@ Edited edit(int kind)
         std::strcpy(w.strings.at(0)->get()->text, "retyped");
         w.strings.remove(w.strings.size() - 1);
     }
-    w.strings.append(part<store::StringRecord>(name, 7, "added"));
+    w.strings.append(sub_record<store::StringRecord>(name, 7, "added"));
     std::strcpy(w.record->title, " Edited ");
     w.changed = store::changed_window | store::changed_strings;
     if (e.form) {
-        e.form->fields.append(part<store::FieldRecord>(name, 5, "added"));
+        e.form->fields.append(sub_record<store::FieldRecord>(name, 5, "added"));
         w.changed |= store::changed_fields;
     }
     if (e.menu) {
-        e.menu->items.append(part<store::MenuItemRecord>(name, 5, "Added"));
+        e.menu->items.append(sub_record<store::MenuItemRecord>(name, 5, "Added"));
         w.changed |= store::changed_items;
     }
     store::record_change(design, image, 0, "edit");
