@@ -57,26 +57,40 @@ long long size_of(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
 }
 
+// Something at one of the journal's names that is not a file of ours (a
+// link, a directory) stops every transaction before it writes.
+std::vector<std::string> in_the_journals_place(const DatabasePaths& paths)
+{
+    for (const std::string& name : {paths.journal + ".new", paths.journal}) {
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return {"Something that is not a journal is in its place:", name};
+    }
+    return {};
+}
+
 // Why the file system most likely refused a write into `file` (in the
 // database's directory), found by looking at it afterwards; empty when
 // nothing is plainly wrong.
-std::string likely_cause(const std::string& file, const DatabasePaths& paths)
+std::vector<std::string> likely_cause(const std::string& file, const DatabasePaths& paths)
 {
+    if (std::vector<std::string> planted = in_the_journals_place(paths); !planted.empty())
+        return planted;
     struct statvfs disk {};
     if (::statvfs(paths.directory.c_str(), &disk) == 0 && disk.f_bavail == 0)
-        return "The disk is full.";
+        return {"The disk is full."};
     // A journal may need as much room as the two files together.
     struct rlimit limit {};
     const long long needed = size_of(paths.data) + size_of(paths.index) + (1 << 20);
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<long long>(limit.rlim_cur) < needed)
-        return "KORVANE may not write files longer than " + std::to_string(limit.rlim_cur) +
-               " bytes (ulimit -f).";
+        return {"KORVANE may not write files longer than " + std::to_string(limit.rlim_cur) +
+                " bytes (ulimit -f)."};
     if (::access(paths.directory.c_str(), W_OK) != 0)
-        return "The directory may not be written: " + std::string(std::strerror(errno)) + ".";
+        return {"The directory may not be written: " + std::string(std::strerror(errno)) + "."};
     if (!file.empty() && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT)
-        return "The file may not be written: " + std::string(std::strerror(errno)) + ".";
-    return "";
+        return {"The file may not be written: " + std::string(std::strerror(errno)) + "."};
+    return {};
 }
 
 std::string hint(int code)
@@ -144,8 +158,8 @@ std::vector<std::string> error_lines(int code)
     if (!file.empty())
         lines.push_back(file);
     if (file_system_failure(code))
-        if (std::string cause = likely_cause(file, paths); !cause.empty())
-            lines.push_back(cause);
+        for (std::string& cause : likely_cause(file, paths))
+            lines.push_back(std::move(cause));
     if (std::string more = hint(code); !more.empty())
         lines.push_back(more);
     return lines;

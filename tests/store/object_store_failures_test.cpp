@@ -377,4 +377,25 @@ TEST_F(ObjectStoreFailures, AProjectsDatabaseIsMadeWholeOrNotAtAll)
     EXPECT_GT(refused, 5);
 }
 
+// A link planted at the journal's name is never written through: the save
+// is refused, saying what is in the way, and goes through once it is gone.
+TEST_F(ObjectStoreFailures, ALinkInTheJournalsPlaceStopsTheSaveAndIsNamed)
+{
+    reset(before);
+    const fs::path planted = dir / "DEMO.DDD.journal.new";
+    fs::create_symlink(dir / "elsewhere", planted);
+    Edited e = edit(0);
+    keys = {'x'};
+    EXPECT_LT(store::save_object(e.design()), 0);
+    EXPECT_TRUE(seen("the journal could not be created"));
+    EXPECT_TRUE(seen("Something that is not a journal is in its place:"));
+    EXPECT_TRUE(seen(planted.string()));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    EXPECT_EQ(settled(), before);
+    fs::remove(planted);
+    reset(before);
+    Edited again = edit(0);
+    EXPECT_EQ(store::save_object(again.design()), 0);
+}
+
 }  // namespace
