@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "shell/ui/message_box.h"
 #include "store/current.h"
@@ -23,6 +25,9 @@ namespace {
 
 // The widest line a message box shows whole on an 80-column screen.
 constexpr std::size_t line_width = 72;
+
+// How long a change waits for another program that holds the database.
+constexpr auto begin_wait = std::chrono::milliseconds(1000);
 
 std::string code_words(int code)
 {
@@ -148,6 +153,20 @@ int reopen_database()
     return 0;
 }
 
+// db_begin, waiting a moment while another program holds the database: a
+// command copying its files holds it for a few milliseconds.  One that has
+// the project open (another designer) holds it until it closes it.
+int begin_waiting(int database)
+{
+    const auto deadline = std::chrono::steady_clock::now() + begin_wait;
+    for (;;) {
+        const int rc = db::db_begin(database);
+        if (rc != db::err::in_use || std::chrono::steady_clock::now() >= deadline)
+            return rc;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> error_lines(int code)
@@ -183,7 +202,7 @@ int write_in_transaction(const std::string& failed, const std::vector<std::strin
     Current& c = current();
     int rc = reopen_database();
     if (rc == 0)
-        rc = db::db_begin(c.database);
+        rc = begin_waiting(c.database);
     if (rc == 0) {
         rc = work();
         if (rc == 0)

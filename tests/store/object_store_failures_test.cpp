@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -396,6 +398,23 @@ TEST_F(ObjectStoreFailures, ALinkInTheJournalsPlaceStopsTheSaveAndIsNamed)
     reset(before);
     Edited again = edit(0);
     EXPECT_EQ(store::save_object(again.design()), 0);
+}
+
+// Another program that holds the database a moment (a command copying its
+// files) makes a save wait, not fail.
+TEST_F(ObjectStoreFailures, ASaveWaitsForAProgramCopyingTheFiles)
+{
+    reset(before);
+    Edited e = edit(0);
+    auto other = std::make_unique<db::DatabaseLock>();
+    ASSERT_EQ(other->take((dir / "DEMO.DDD").string(), false), 0);
+    std::thread copying([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.reset();
+    });
+    EXPECT_EQ(store::save_object(e.design()), 0);
+    copying.join();
+    EXPECT_FALSE(seen("could not be saved"));
 }
 
 }  // namespace
