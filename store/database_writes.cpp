@@ -53,7 +53,7 @@ std::string file_of(int code, const DatabasePaths& paths)
 // Codes of a transfer, create, cut or flush the file system refused.
 bool file_system_failure(int code)
 {
-    return code <= db::err::create_failed || code == db::err::truncate_failed;
+    return (code <= db::err::create_failed && code != no_memory) || code == db::err::truncate_failed;
 }
 
 long long size_of(const std::string& path)

@@ -27,6 +27,11 @@
 // interrupted call leaves a file longer than its header says, which open
 // notices (data_file.cpp, index_file.cpp).
 //
+// db_begin first takes the exclusive lock (locks.cpp: err::in_use when
+// another program has the database open) and checks that every file is
+// still the one its path names (err::file_replaced); commit and rollback
+// go back to the shared lock; a rollback that fails drops it with the files.
+//
 // States of a data file entry and what moves it:
 //   open, no transaction --db_begin--> in a transaction, no journal
 //   no journal --first write (commit, or a size limit reached)--> journal placed
