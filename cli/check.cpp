@@ -1,47 +1,20 @@
-// cli/check.cpp - reading the data file as it lies, checking the index
-// through an opened copy, checking and mending the objects' counts.
+// cli/check.cpp - the engine's open, check and repair run on a copy of the
+// database, the record sizes of its object records, and the objects' counts
+// checked and mended.
 #include "cli/check.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <span>
 
 #include "store/db/db.h"
-#include "store/db/format.h"
 #include "cli/design_database.h"
 
 namespace cli {
 
 namespace {
-
-namespace format = db::format;
-
-std::string counted(long long n, const char* thing)
-{
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
-
-struct RawRecord {
-    std::int32_t position;
-    bool deleted;
-    std::string_view bytes;
-};
-
-std::int32_t number_at(std::string_view file, std::size_t offset)
-{
-    std::int32_t n = 0;
-    std::memcpy(&n, file.data() + offset, sizeof n);
-    return n;
-}
-
-std::uint16_t length_at(std::string_view file, std::size_t offset)
-{
-    std::uint16_t n = 0;
-    std::memcpy(&n, file.data() + offset, sizeof n);
-    return n;
-}
 
 // The size the store gives each record type, 0 for a type it does not know.
 std::size_t size_of_type(int16_t type)
@@ -60,97 +33,9 @@ std::size_t size_of_type(int16_t type)
     }
 }
 
-// The chain of records of a data file read from its bytes (format.h).
-void scan_data_file(const std::string& path, std::string_view file, CheckReport& report,
-                    std::vector<RawRecord>& live)
+std::string counted(long long n, const char* thing)
 {
-    const auto problem = [&](const std::string& what) {
-        report.problems.push_back(path + ": " + what);
-        report.data_damaged = true;
-    };
-    if (file.size() < static_cast<std::size_t>(format::data_start)) {
-        problem("the file is " + std::to_string(file.size()) + " bytes, shorter than a data file's " +
-                std::to_string(format::data_start) + "-byte header");
-        return;
-    }
-    if (static_cast<std::byte>(file[0]) != format::tag_byte || file.substr(1, 3) != format::data_tag) {
-        problem("it does not start with a data file's tag: it is no KORVANE database");
-        return;
-    }
-    const std::int32_t record_count = number_at(file, 4);
-    const std::int32_t deleted_count = number_at(file, 8);
-    const std::int32_t record_length = number_at(file, 12);
-    const std::int32_t end_of_data = number_at(file, 16);
-    if (record_length != -1)
-        problem("its records have the fixed length " + std::to_string(record_length) +
-                "; an object database's vary");
-    if (end_of_data < format::data_start || static_cast<std::size_t>(end_of_data) > file.size())
-        problem("its header puts the end of data at " + std::to_string(end_of_data) + " in a file of " +
-                std::to_string(file.size()) + " bytes");
-
-    const std::size_t end = std::min<std::size_t>(file.size(), std::max(end_of_data, format::data_start));
-    std::size_t pos = format::data_start;
-    std::int32_t records = 0, deleted = 0;
-    bool chain_whole = true;
-    while (pos < end) {
-        if (pos + 3 > file.size()) {
-            problem("the record at " + std::to_string(pos) + " is cut off by the end of the file");
-            chain_whole = false;
-            break;
-        }
-        const auto status = static_cast<std::byte>(file[pos]);
-        if (status != format::status_live && status != format::status_deleted) {
-            char byte[8];
-            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(status));
-            problem("the record at " + std::to_string(pos) + " has the status byte " + byte +
-                    ", neither live nor deleted");
-            chain_whole = false;
-            break;
-        }
-        const std::size_t length = length_at(file, pos + 1);
-        if (pos + 3 + length > file.size()) {
-            problem("the record at " + std::to_string(pos) + " (" + std::to_string(length) +
-                    " bytes) runs past the end of the file");
-            chain_whole = false;
-            break;
-        }
-        ++records;
-        if (status == format::status_deleted)
-            ++deleted;
-        else
-            live.push_back({static_cast<std::int32_t>(pos), false, file.substr(pos + 3, length)});
-        pos += 3 + length;
-    }
-    if (chain_whole && pos != end)
-        problem("the last record ends at " + std::to_string(pos) + ", past the end of data at " +
-                std::to_string(end_of_data));
-    if (chain_whole && records != record_count)
-        problem("its header counts " + std::to_string(record_count) + " records, the file holds " +
-                std::to_string(records));
-    if (chain_whole && deleted != deleted_count)
-        problem("its header counts " + std::to_string(deleted_count) + " deleted records, the file holds " +
-                std::to_string(deleted));
-    std::string line = path + ": " + std::to_string(records) + " records (" + std::to_string(deleted) +
-                       " deleted), " + std::to_string(file.size()) + " bytes";
-    if (file.size() > static_cast<std::size_t>(std::max(end_of_data, format::data_start)) && chain_whole)
-        line += "; " + std::to_string(file.size() - static_cast<std::size_t>(end_of_data)) +
-                " bytes after the end of data are unused";
-    report.lines.push_back(line);
-
-    for (const RawRecord& r : live) {
-        if (r.bytes.size() < sizeof(store::RecordKey)) {
-            problem("the record at " + std::to_string(r.position) + " is " + std::to_string(r.bytes.size()) +
-                    " bytes, too short for a record key");
-            continue;
-        }
-        store::RecordKey key;
-        std::memcpy(&key, r.bytes.data(), sizeof key);
-        const std::size_t wanted = size_of_type(key.type);
-        if (wanted != 0 && r.bytes.size() != wanted)
-            problem("the record at " + std::to_string(r.position) + " (type " + std::to_string(key.type) +
-                    ", " + cli::shown_name(key) + ") is " + std::to_string(r.bytes.size()) +
-                    " bytes; records of its type are " + std::to_string(wanted));
-    }
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
 // Positions the index on the live record with exactly this key.
@@ -287,90 +172,167 @@ void check_objects(int database, int index, CheckReport& report)
                            counted(items, "menu item"));
 }
 
+namespace {
+
+// What opening the copy did to the index, said of the original.
+void report_index(const DatabasePlace& place, db::IndexOpened opened, bool had_index, CheckReport& report)
+{
+    const std::string where = place.index_path() + ": ";
+    switch (opened) {
+    case db::IndexOpened::as_it_was:
+    case db::IndexOpened::failed:
+        return;
+    case db::IndexOpened::cut:
+        report.lines.push_back(where + "nodes past its tree, left by a rebuild that stopped, are cut off when "
+                                       "the project opens");
+        return;
+    case db::IndexOpened::rebuilt:
+        report.problems.push_back(where + "the index does not match the data file (opening the project rebuilds it)");
+        break;
+    case db::IndexOpened::made:
+        report.problems.push_back(where + (had_index ? "the index file is damaged" : "the index file is missing") +
+                                  " (opening the project makes it anew)");
+        break;
+    }
+    report.index_damaged = true;
+}
+
+// The data file's records, by their sizes: an object database's records
+// vary in length, and each record type has its own size.
+void check_record_sizes(const DatabasePlace& place, int file, CheckReport& report)
+{
+    db::FileInfo info;
+    db::db_info(file, info);
+    if (info.record_length != -1)
+        report.problems.push_back(place.data_path() + ": its records have the fixed length " +
+                                  std::to_string(info.record_length) + "; an object database's vary");
+    const int16_t rc = db::db_scan(file, [&](int32_t position, bool deleted, std::span<const std::byte> bytes) {
+        if (deleted)
+            return 0;
+        const std::string at = place.data_path() + ": the record at " + std::to_string(position);
+        if (bytes.size() < sizeof(store::RecordKey)) {
+            report.problems.push_back(at + " is " + std::to_string(bytes.size()) + " bytes, too short for a record key");
+            return 0;
+        }
+        store::RecordKey key;
+        std::memcpy(&key, bytes.data(), sizeof key);
+        const std::size_t wanted = size_of_type(key.type);
+        if (wanted != 0 && bytes.size() != wanted)
+            report.problems.push_back(at + " (type " + std::to_string(key.type) + ", " + cli::shown_name(key) +
+                                      ") is " + std::to_string(bytes.size()) + " bytes; records of its type are " +
+                                      std::to_string(wanted));
+        return 0;
+    });
+    if (rc < 0)
+        report.problems.push_back(place.data_path() + ": " + engine_error(rc));
+}
+
+}  // namespace
+
 CheckReport check_database(const DatabasePlace& place)
 {
     CheckReport report;
-    std::string data;
-    if (std::string error = read_whole_file(place.data_path(), data); !error.empty()) {
-        report.problems.push_back(error);
-        report.data_damaged = true;
-        return report;
-    }
-    std::vector<RawRecord> live;
-    scan_data_file(place.data_path(), data, report, live);
-    if (report.data_damaged)
-        return report;
-
-    // The index, through a copy: what the engine changes on opening the
-    // copy is what is wrong with the original.
+    // Opening a database may play back a journal, cut off an interrupted
+    // add or rebuild an index: the engine opens a copy, and what it did
+    // there, or refused to do, is what is wrong with the original.
     TemporaryDirectory copy;
     if (std::string error = copy.make(); !error.empty()) {
         report.problems.push_back(error);
         return report;
     }
-    std::string index_bytes;
-    const bool has_index = read_whole_file(place.index_path(), index_bytes).empty();
-    if (!has_index) {
-        report.problems.push_back(place.index_path() +
-                                  ": the index file is missing (opening the project makes it anew)");
-        report.index_damaged = true;
-    }
-    const std::string copied_index = copy.path() + "/" + place.name + ".III";
-    {
-        std::FILE* out = std::fopen((copy.path() + "/" + place.name + ".DDD").c_str(), "wb");
-        const bool data_copied = out && std::fwrite(data.data(), 1, data.size(), out) == data.size();
-        if (out)
-            std::fclose(out);
-        std::FILE* ix = has_index ? std::fopen(copied_index.c_str(), "wb") : nullptr;
-        const bool index_copied =
-            !has_index || (ix && std::fwrite(index_bytes.data(), 1, index_bytes.size(), ix) == index_bytes.size());
-        if (ix)
-            std::fclose(ix);
-        if (!data_copied || !index_copied) {
-            report.problems.push_back(copy.path() + ": the database could not be copied for its check");
-            return report;
-        }
-    }
-    int16_t index = -1;
-    const std::string index_name = place.name + ".III";
-    const db::IndexDefinition definitions[] = {db::object_index_definition(index, index_name)};
-    const int16_t file = db::db_open_set(copy.path(), place.name + ".DDD", definitions);
-    if (file < 0) {
-        report.problems.push_back(place.data_path() + ": the database cannot be opened: " + engine_error(file));
-        report.data_damaged = true;
+    if (std::string error = copy_database(place, copy.path()); !error.empty()) {
+        report.problems.push_back(error);
         return report;
     }
+    // The engine's texts name the copy's files; the report names the originals.
+    const auto original = [&](std::string text) {
+        for (std::size_t at; (at = text.find(copy.path() + "/")) != std::string::npos;)
+            text.replace(at, copy.path().size(), place.directory);
+        return text;
+    };
+    const bool had_index = std::filesystem::is_regular_file(place.index_path());
+    const std::string data_name = place.name + ".DDD";
+    const std::string index_name = place.name + ".III";
+    int16_t index = -1;
+    const db::IndexDefinition definitions[] = {db::object_index_definition(index, index_name)};
+    db::OpenReport opened;
+    int16_t file = db::db_open_set(copy.path(), data_name, definitions, &opened);
+    if (file == db::err::damaged) {
+        report.data_damaged = true;
+        report.problems.push_back(place.data_path() + ": the database is damaged: " +
+                                  (opened.problem.empty() ? engine_error(file) : original(opened.problem)));
+        // The repair, tried on the copy, tells what --repair would keep;
+        // the rest is then checked as the repair leaves it.
+        db::RepairReport mended;
+        if (const int16_t rc = db::db_repair_set(copy.path(), data_name, definitions, &mended); rc < 0) {
+            report.problems.push_back(place.data_path() + ": --repair cannot mend it: " +
+                                      (mended.problem.empty() ? engine_error(rc) : mended.problem));
+            return report;
+        }
+        report.lines.push_back(place.data_path() + ": --repair keeps its " + std::to_string(mended.records) +
+                               " records (" + std::to_string(mended.deleted) + " deleted)" +
+                               (mended.bytes_cut > 0 ? " and drops a last record cut short (" +
+                                                           std::to_string(mended.bytes_cut) + " bytes)"
+                                                     : ""));
+        index = -1;
+        file = db::db_open_set(copy.path(), data_name, definitions, &opened);
+        opened.indexes[0] = db::IndexOpened::as_it_was;  // rebuilt by the repair
+    }
+    if (file < 0) {
+        report.data_damaged = true;
+        report.problems.push_back(place.data_path() + ": " + engine_error(file) +
+                                  (opened.problem.empty() ? "" : ": " + original(opened.problem)));
+        return report;
+    }
+    if (opened.journal_played_back)
+        report.lines.push_back(place.data_path() + ".journal: the journal of an interrupted save; opening the "
+                                                   "project rolls the save back");
+    if (opened.bytes_cut > 0)
+        report.lines.push_back(place.data_path() + ": " + std::to_string(opened.bytes_cut) +
+                               " bytes after the end of data, left by an interrupted add, are cut off when the "
+                               "project opens");
+    report_index(place, opened.indexes[0], had_index, report);
     if (index < 0) {
         report.problems.push_back(place.index_path() + ": the index cannot be opened: " + engine_error(index));
         report.index_damaged = true;
         db::db_close(file);
         return report;
     }
-    std::string reopened;
-    std::string full_check;
-    if (has_index && (!read_whole_file(copied_index, reopened).empty() || reopened != index_bytes ||
-                      db::db_check(file, &full_check) < 0)) {
-        report.problems.push_back(place.index_path() +
-                                  ": the index does not match the data file (opening the project rebuilds it)");
-        if (!full_check.empty())
-            report.lines.push_back(place.index_path() + ": " + full_check);
+
+    // The full check names the index first when it is the index that
+    // disagrees with the records.
+    std::string problem;
+    const std::string copied_index = copy.path() + "/" + index_name + ": ";
+    if (const int16_t rc = db::db_check(file, &problem); rc < 0) {
+        if (problem.starts_with(copied_index)) {
+            report.problems.push_back(place.index_path() +
+                                      ": the index does not match the data file (--repair rebuilds it): " +
+                                      problem.substr(copied_index.size()));
+            report.index_damaged = true;
+        } else {
+            // The records cannot be walked: the checks above them would
+            // only repeat it.
+            report.problems.push_back(place.data_path() + ": " +
+                                      (problem.empty() ? engine_error(rc) : original(problem)));
+            report.data_damaged = true;
+            db::db_close(file);
+            return report;
+        }
+    }
+    if (db::ix_verify(file, index, &problem) < 0) {
+        report.problems.push_back(place.index_path() + ": " + original(problem));
         report.index_damaged = true;
     }
-    std::string tree_problem;
-    if (db::ix_verify(file, index, &tree_problem) < 0) {
-        report.problems.push_back(place.index_path() + ": " + tree_problem);
-        report.index_damaged = true;
-    }
+    db::FileInfo info;
+    db::db_info(file, info);
+    report.lines.push_back(place.data_path() + ": " + counted(info.record_count, "record") + " (" +
+                           std::to_string(info.deleted_count) + " deleted)");
+    check_record_sizes(place, file, report);
     std::array<std::byte, 1024> buffer{};
     std::size_t keys = 0;
     for (int16_t rc = db::rec_first(file, index, buffer); rc >= 0; rc = db::rec_next(file, index, buffer))
         ++keys;
-    if (keys != live.size()) {
-        report.problems.push_back(place.index_path() + ": the index reaches " + std::to_string(keys) +
-                                  " live records, the data file holds " + std::to_string(live.size()));
-        report.index_damaged = true;
-    }
-    report.lines.push_back(place.index_path() + ": " + std::to_string(keys) + " live keys");
+    report.lines.push_back(place.index_path() + ": " + counted(static_cast<long long>(keys), "live key"));
     check_objects(file, index, report);
     db::db_close(file);
     return report;

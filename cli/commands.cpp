@@ -2,8 +2,6 @@
 // the commands themselves.
 #include "cli/cli.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +28,7 @@
 #include "dialogs/names.h"
 #include "store/current.h"
 #include "store/db/db.h"
+#include "store/temporary_file.h"
 #include "cli/design_database.h"
 #include "cli/design_file.h"
 #include "cli/design_values.h"
@@ -570,16 +569,6 @@ std::string database_name_from(const std::string& project_name)
     return name.empty() ? "PROJECT" : name;
 }
 
-bool sync_path(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 void put_text(char* field, std::size_t size, std::string_view text)
 {
     std::memset(field, 0, size);
@@ -653,6 +642,13 @@ int run_import(const Invocation& inv)
     const bool files_there = fs::exists(place.data_path()) || fs::exists(place.index_path());
     if (files_there && !inv.has("replace"))
         return fail(place.data_path() + " exists already; --replace replaces it");
+    // A database that another program has open (the designer, a check) is
+    // not replaced under it; the lock is held until the new files are in
+    // place, so that no program opens the old ones meanwhile.
+    db::DatabaseLock lock;
+    if (fs::exists(place.data_path()))
+        if (const int16_t rc = lock.take(place.data_path(), true); rc < 0)
+            return fail(place.data_path() + ": not replaced: " + engine_error(rc) + "; nothing was imported");
 
     // The new database is made complete beside the old one, then renamed
     // over it: the index first, so that a stop between the two renames
@@ -673,12 +669,12 @@ int run_import(const Invocation& inv)
                     engine_error(added < 0 ? added : closed));
     const std::string new_data = fresh.path() + "/" + base + ".DDD";
     const std::string new_index = fresh.path() + "/" + index_name;
-    if (!sync_path(new_data, O_RDONLY) || !sync_path(new_index, O_RDONLY))
+    if (!store::flush_to_disk(new_data) || !store::flush_to_disk(new_index))
         return fail(place.data_path() + ": the new database could not be written: " + std::strerror(errno));
     if (std::rename(new_index.c_str(), place.index_path().c_str()) != 0 ||
         std::rename(new_data.c_str(), place.data_path().c_str()) != 0)
         return fail(place.data_path() + ": the new database cannot be put in place: " + std::strerror(errno));
-    sync_path(directory, O_RDONLY | O_DIRECTORY);
+    store::flush_to_disk(directory, true);
 
     // The record is the file's, but for what the import decided.
     store::ProjectRecord record = design.project;
@@ -753,20 +749,25 @@ int run_check(const Invocation& inv)
     if (report.data_damaged || report.index_damaged) {
         // The engine rebuilds the counts and the index from every record it
         // can read, in one transaction; it changes nothing when a record's
-        // head is not a record's, as the bytes after it may be records.
+        // head is not a record's (the bytes after it may be records), or
+        // when another program has the database open.
         db::RepairReport mended;
         if (const int16_t rc = db::db_repair_set(place.directory, place.name + ".DDD", definitions, &mended);
             rc < 0) {
             print_report(report);
+            if (rc == db::err::in_use)
+                return fail(place.data_path() + ": not repaired: " + engine_error(rc));
             return fail(place.data_path() + ": not repaired: the data file itself is damaged (" +
-                        engine_error(rc) + ")");
+                        (mended.problem.empty() ? "" : mended.problem + "; ") + engine_error(rc) + ")");
         }
         if (report.data_damaged)
             repaired.push_back("rebuilt the counts of " + place.data_path() + " from its " +
-                               std::to_string(mended.records) + " records");
+                               std::to_string(mended.records) + " records (" + std::to_string(mended.deleted) +
+                               " deleted)");
         if (mended.bytes_cut > 0)
             repaired.push_back("dropped the last record of " + place.data_path() + ", cut short by " +
                                std::to_string(mended.bytes_cut) + " bytes");
+        repaired.push_back("rebuilt the index " + place.index_path() + " from the data file");
     }
     index = -1;
     const int16_t file = db::db_open_set(place.directory, place.name + ".DDD", definitions);
@@ -777,10 +778,21 @@ int run_check(const Invocation& inv)
         return fail(place.data_path() + ": not repaired: the database cannot be opened: " +
                     engine_error(file < 0 ? file : index));
     }
-    if (report.index_damaged)
-        repaired.push_back("rebuilt the index " + place.index_path() + " from the data file");
-    for (const std::string& line : repair_objects(file, index))
-        repaired.push_back(line);
+    // The objects' counts are mended in one transaction, all or none.
+    {
+        db::Transaction tx(file);
+        if (tx.begun() < 0) {
+            db::db_close(file);
+            print_report(report);
+            return fail(place.data_path() + ": not repaired: " + engine_error(tx.begun()));
+        }
+        for (const std::string& line : repair_objects(file, index))
+            repaired.push_back(line);
+        if (const int16_t rc = tx.commit(); rc < 0) {
+            db::db_close(file);
+            return fail(place.data_path() + ": the objects' counts were not repaired: " + engine_error(rc));
+        }
+    }
     db::db_close(file);
     for (const std::string& line : repaired)
         std::printf("repair: %s\n", line.c_str());

@@ -118,27 +118,29 @@ std::string load_project_list(const std::string& program_directory, ProjectList&
 
 std::string engine_error(int code)
 {
-    namespace err = db::err;
-    std::string what;
-    switch (code) {
-    case err::file_missing: what = "the data file does not exist"; break;
-    case err::bad_tag: what = "it is no database file"; break;
-    case err::open_failed: what = "the file cannot be opened"; break;
-    case err::index_open_failed: what = "the index file cannot be opened"; break;
-    case err::header_read: what = "its header does not fit the file"; break;
-    case err::record_head_read: what = "its chain of records is broken"; break;
-    case err::index_header_read: what = "the index file's header is damaged"; break;
-    case err::node_read: what = "a node of the index is damaged"; break;
-    case err::no_free_file: what = "too many databases are open"; break;
-    case err::create_failed:
-    case err::index_create_failed: what = "the file cannot be created"; break;
-    case err::record_head_write:
-    case err::record_write:
-    case err::header_write:
-    case err::node_write: what = "writing failed"; break;
-    default: what = "the record engine failed"; break;
-    }
-    return what + " (engine error " + std::to_string(code) + ")";
+    return std::string(db::error_text(code)) + " (engine error " + std::to_string(code) + ")";
+}
+
+std::string copy_database(const DatabasePlace& place, const std::string& into)
+{
+    // Under the shared lock no transaction of another program changes the
+    // files meanwhile: the copy is the database as it stands between
+    // transactions.
+    db::DatabaseLock lock;
+    if (const int16_t rc = lock.take(place.data_path(), false); rc < 0)
+        return place.data_path() + ": " + engine_error(rc);
+    if (std::string error = copy_file(place.data_path(), into + "/" + place.name + ".DDD"); !error.empty())
+        return error;
+    // A journal that a crash left beside the database goes with it, so that
+    // the copy opens as the designer would open the database: rolled back.
+    if (const std::string journal = place.data_path() + ".journal"; is_file(journal))
+        if (std::string error = copy_file(journal, into + "/" + place.name + ".DDD.journal"); !error.empty())
+            return error;
+    // A missing index is made anew from the data file when the copy opens.
+    if (is_file(place.index_path()))
+        if (std::string error = copy_file(place.index_path(), into + "/" + place.name + ".III"); !error.empty())
+            return error;
+    return "";
 }
 
 bool is_design_file(std::string_view argument)
@@ -237,20 +239,8 @@ std::string open_project(std::string_view argument, const std::string& program_d
     if (std::string error = project.copy.make(); !error.empty())
         return error;
     const DatabasePlace& place = project.place;
-    if (std::string error = copy_file(place.data_path(), project.copy.path() + "/" + place.name + ".DDD");
-        !error.empty())
+    if (std::string error = copy_database(place, project.copy.path()); !error.empty())
         return error;
-    // A journal that a crash left beside the database goes with it, so that
-    // the copy opens as the designer would open the database: rolled back.
-    if (const std::string journal = place.data_path() + ".journal"; is_file(journal))
-        if (std::string error = copy_file(journal, project.copy.path() + "/" + place.name + ".DDD.journal");
-            !error.empty())
-            return error;
-    // A missing index is made anew from the data file when the copy opens.
-    if (is_file(place.index_path()))
-        if (std::string error = copy_file(place.index_path(), project.copy.path() + "/" + place.name + ".III");
-            !error.empty())
-            return error;
     const std::string index_name = place.name + ".III";
     const db::IndexDefinition definitions[] = {db::object_index_definition(index, index_name)};
     const int16_t file = db::db_open_set(project.copy.path(), place.name + ".DDD", definitions);

@@ -7,7 +7,9 @@
 // read never changes the project (the engine may rebuild an index that is
 // out of step when it opens a database, and does so in the copy), works on
 // a database the user may only read, and needs no database at all for a
-// design file.
+// design file.  The files are copied under the engine's shared lock
+// (db::DatabaseLock), so the copy is never taken in the middle of another
+// program's transaction.
 #pragma once
 
 #include <string>
@@ -69,6 +71,11 @@ std::string open_project(std::string_view argument, const std::string& program_d
 std::string locate_database(std::string_view argument, const std::string& program_directory,
                             DatabasePlace& place, store::ProjectRecord& record);
 
+// Copies the database's files into the directory `into`: the data file,
+// a journal left beside it, the index when there is one; under the
+// engine's shared lock.  "" or the message.
+std::string copy_database(const DatabasePlace& place, const std::string& into);
+
 // The file's whole contents; "" or the message.
 std::string read_whole_file(const std::string& path, std::string& contents);
 
@@ -82,7 +89,7 @@ struct ProjectList {
 };
 std::string load_project_list(const std::string& program_directory, ProjectList& list);
 
-// The engine's error codes as words for messages.
+// The engine's error code in its words (db::error_text), with the code.
 std::string engine_error(int code);
 
 }  // namespace cli

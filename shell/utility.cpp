@@ -15,6 +15,7 @@
 #include "shell/ui/message_box.h"
 #include "shell/ui/yes_no_box.h"
 #include "store/project_commands.h"
+#include "store/unsaved_changes.h"
 
 namespace shell {
 
@@ -53,10 +54,17 @@ void run_child(const char *path)
 
 void exit_command()
 {
-    const int answer = ask(VidRows() / 2 - 2, VidCols() / 2 - 6, BOX_SNG, 0x4F, 8, 1, "YN",
-                           'N', "Exit now?");
-    if (answer == 'N' || answer == -1)
-        return;
+    // With unsaved changes the list of them asks instead: save, leave them
+    // or stay, so that none is lost without the user saying so.
+    if (!store::changed_designs().empty()) {
+        if (!store::may_leave("leave KORVANE", "stay in KORVANE"))
+            return;
+    } else {
+        const int answer = ask(VidRows() / 2 - 2, VidCols() / 2 - 6, BOX_SNG, 0x4F, 8, 1, "YN",
+                               'N', "Exit now?");
+        if (answer == 'N' || answer == -1)
+            return;
+    }
     store::close_project_database();
     VidFill(' ', 0x07);
     CurSet(0, 0);

@@ -24,7 +24,9 @@
 #include "shell/ui/message_box.h"
 #include "shell/ui/table_rows.h"
 #include "store/current.h"
+#include "store/database_writes.h"
 #include "store/db/db.h"
+#include "store/project_list.h"
 #include "store/project_model.h"
 
 namespace store {
@@ -95,15 +97,23 @@ std::span<const std::byte> bytes_of(const Record& record)
     return std::as_bytes(std::span(&record, 1));
 }
 
+// The engine's answers that mean "no such record" or "no more records",
+// as against a failure to read.
+bool absent(int rc)
+{
+    namespace err = db::err;
+    return rc == err::key_not_found || rc == err::index_empty || rc == err::past_end || rc == err::before_start;
+}
+
 // Positions the index on the live record with exactly this key and reads
 // it; rec_find passes over a deleted record to the next live one, which may
-// carry another key.
+// carry another key.  0, key_not_found when there is none, or the error.
 int16_t find_exact(const db::ObjectKey& key, ReadBuffer& buffer)
 {
     const Current& c = current();
     int16_t rc = db::rec_find(c.database, c.index, db::key_bytes(key), buffer);
     if (rc < 0)
-        return rc;
+        return absent(rc) ? db::err::key_not_found : rc;
     const RecordKey found = key_at(buffer);
     if (found.type != key.type || std::strncmp(found.owner, key.owner, sizeof found.owner) != 0 ||
         found.sequence != key.sequence)
@@ -112,22 +122,23 @@ int16_t find_exact(const db::ObjectKey& key, ReadBuffer& buffer)
 }
 
 // Reads into `record` the record with key (type, name, 0); a record that is
-// not there leaves a zeroed one carrying that key, so the object keeps its
-// name.  true when it was found.
+// not there (or could not be read) leaves a zeroed one carrying that key,
+// so the object keeps its name.  1 when it was found, 0 when it is not
+// there, or the error reading it.
 template <class Record>
-bool read_owner_record(int16_t type, const Name& name, Record& record)
+int read_owner_record(int16_t type, const Name& name, Record& record)
 {
     ReadBuffer buffer{};
-    const bool found = find_exact(key_for(type, name, 0), buffer) == 0;
-    if (found) {
+    const int16_t rc = find_exact(key_for(type, name, 0), buffer);
+    if (rc == 0) {
         std::memcpy(&record, buffer.data(), sizeof record);
         terminate_texts(record);
-    } else {
-        record = Record{};
-        record.key.type = type;
-        std::memcpy(record.key.owner, name.text, sizeof record.key.owner);
+        return 1;
     }
-    return found;
+    record = Record{};
+    record.key.type = type;
+    std::memcpy(record.key.owner, name.text, sizeof record.key.owner);
+    return rc == db::err::key_not_found ? 0 : rc;
 }
 
 // Writes an owner record: rewritten where it is stored, added where it is
@@ -140,62 +151,73 @@ int write_owner_record(int16_t type, const Name& name, Record& record)
     std::memcpy(record.key.owner, name.text, sizeof record.key.owner);
     record.key.sequence = 0;
     ReadBuffer buffer{};
-    if (find_exact(key_for(type, name, 0), buffer) == 0) {
+    const int16_t found = find_exact(key_for(type, name, 0), buffer);
+    if (found == 0) {
         const int16_t rc = db::db_update(c.database, c.index, bytes_of(record), buffer, true);
         return rc < 0 ? rc : 0;
     }
+    if (found != db::err::key_not_found)
+        return found;
     return db::db_add(c.database, bytes_of(record));
 }
 
-// Appends a copy of every stored record (type, name, *) to the list, in key
-// order.  false when memory ran out.
-template <class Record>
-bool read_sub_records(int16_t type, const Name& name, RecordList<Record>& list)
+// Calls visit(buffer) on every stored record (type, name, *) in key order,
+// the index standing on it, until visit answers non-zero, which is then the
+// answer.  0 once they are all visited, or the error reading them.
+template <class Visit>
+int visit_sub_records(int16_t type, const Name& name, Visit visit)
 {
     const Current& c = current();
     ReadBuffer buffer{};
     const db::ObjectKey start = key_for(type, name, 0);
-    for (int16_t rc = db::rec_find_ge(c.database, c.index, db::key_bytes(start), buffer); rc == 0;
-         rc = db::rec_next(c.database, c.index, buffer)) {
+    int16_t rc = db::rec_find_ge(c.database, c.index, db::key_bytes(start), buffer);
+    for (; rc == 0; rc = db::rec_next(c.database, c.index, buffer)) {
         const RecordKey key = key_at(buffer);
         if (key.type != type || !same_name(key, name))
-            break;
-        auto block = new_record<Record>();
-        if (!block)
-            return false;
-        std::memcpy(block.get(), buffer.data(), sizeof(Record));
-        terminate_texts(*block);
-        if (!list.append(std::move(block)))
-            return false;
+            return 0;
+        if (const int stop = visit(buffer); stop != 0)
+            return stop;
         buffer.fill(std::byte{0});  // a shorter next record leaves no bytes of this one
     }
-    return true;
+    return absent(rc) ? 0 : rc;
+}
+
+// Appends a copy of every stored record (type, name, *) to the list, in key
+// order.  0, no_memory, or the error reading them (the list then holds
+// what was read).
+template <class Record>
+int read_sub_records(int16_t type, const Name& name, RecordList<Record>& list)
+{
+    return visit_sub_records(type, name, [&](const ReadBuffer& buffer) {
+        auto block = new_record<Record>();
+        if (!block)
+            return no_memory;
+        std::memcpy(block.get(), buffer.data(), sizeof(Record));
+        terminate_texts(*block);
+        return list.append(std::move(block)) ? 0 : no_memory;
+    });
 }
 
 // Sequence numbers of the stored records (type, name, *), ascending; equal
 // numbers (never written by the designer, but possible in a damaged
-// database) are adjacent.
-std::vector<uint32_t> stored_sequences(int16_t type, const Name& name)
+// database) are adjacent.  0 or the error reading them.
+int stored_sequences(int16_t type, const Name& name, std::vector<uint32_t>& found)
 {
-    const Current& c = current();
-    std::vector<uint32_t> found;
-    ReadBuffer buffer{};
-    const db::ObjectKey start = key_for(type, name, 0);
-    for (int16_t rc = db::rec_find_ge(c.database, c.index, db::key_bytes(start), buffer); rc == 0;
-         rc = db::rec_next(c.database, c.index, buffer)) {
-        const RecordKey key = key_at(buffer);
-        if (key.type != type || !same_name(key, name))
-            break;
-        found.push_back(uint32_t{key.sequence});
-    }
-    return found;
+    return visit_sub_records(type, name, [&](const ReadBuffer& buffer) {
+        found.push_back(uint32_t{key_at(buffer).sequence});
+        return 0;
+    });
 }
 
+// Deletes the record with this key; one that is not there needs no deleting.
 int delete_one(int16_t type, const Name& name, uint32_t sequence)
 {
     const Current& c = current();
     ReadBuffer buffer{};
-    if (int16_t rc = find_exact(key_for(type, name, sequence), buffer); rc < 0)
+    const int16_t rc = find_exact(key_for(type, name, sequence), buffer);
+    if (rc == db::err::key_not_found)
+        return 0;
+    if (rc < 0)
         return rc;
     return db::db_delete(c.database, c.index);
 }
@@ -207,8 +229,11 @@ int update_one(const Record& record, const Name& name)
 {
     const Current& c = current();
     ReadBuffer buffer{};
-    if (find_exact(key_for(record.key.type, name, record.key.sequence), buffer) < 0)
+    const int16_t found = find_exact(key_for(record.key.type, name, record.key.sequence), buffer);
+    if (found == db::err::key_not_found)
         return db::db_add(c.database, bytes_of(record));
+    if (found < 0)
+        return found;
     if (std::memcmp(buffer.data(), &record, sizeof record) == 0)
         return 0;
     ReadBuffer old{};
@@ -234,7 +259,9 @@ int synchronise(RecordList<Record>& list, int16_t type, const Name& name)
         element->key.type = type;
         std::memcpy(element->key.owner, name.text, sizeof element->key.owner);
     }
-    const std::vector<uint32_t> stored = stored_sequences(type, name);
+    std::vector<uint32_t> stored;
+    if (const int rc = stored_sequences(type, name, stored); rc < 0)
+        return rc;
     FirstError error;
     std::size_t i = 0;
     auto element = list.begin();
@@ -265,17 +292,7 @@ int synchronise(RecordList<Record>& list, int16_t type, const Name& name)
 int delete_sub_records(int16_t type, const Name& name)
 {
     const Current& c = current();
-    FirstError error;
-    ReadBuffer buffer{};
-    const db::ObjectKey start = key_for(type, name, 0);
-    for (int16_t rc = db::rec_find_ge(c.database, c.index, db::key_bytes(start), buffer); rc == 0;
-         rc = db::rec_next(c.database, c.index, buffer)) {
-        const RecordKey key = key_at(buffer);
-        if (key.type != type || !same_name(key, name))
-            break;
-        error.note(db::db_delete(c.database, c.index));
-    }
-    return error.code;
+    return visit_sub_records(type, name, [&](const ReadBuffer&) { return int{db::db_delete(c.database, c.index)}; });
 }
 
 int delete_owner_record(int16_t type, const Name& name)
@@ -394,17 +411,40 @@ void show(std::initializer_list<const char*> lines)
     shell::message_box(all.data());
 }
 
+// "window", "menu" or "form" by current_kind; by record type for key blocks.
+std::string kind_word(int kind)
+{
+    return kind == 2 ? "form" : kind == 1 ? "menu" : "window";
+}
+
+int kind_of_type(int16_t type)
+{
+    return type == type_form ? 2 : type == type_menu ? 1 : 0;
+}
+
+// "window MAIN", for messages.
+std::string object_label(int kind, const RecordKey& key)
+{
+    return kind_word(kind) + " " + trimmed(key.owner, sizeof key.owner);
+}
+
 }  // namespace
 
 // ---- loading ----------------------------------------------------------------
 
-int load_window_part(const RecordKey& key, WindowObject& window)
+namespace {
+
+// The loads, noting in `read_error` the first failure to read: what could
+// be read is kept, as the designer's loads do; a copy refuses it.
+
+int load_window_noting(const RecordKey& key, WindowObject& window, FirstError& read_error)
 {
     const Name name = name_of(key);
     auto record = new_record<WindowRecord>();
     if (!record)
         return -1;
-    const bool found = read_owner_record(key.type, name, *record);
+    const int found = read_owner_record(key.type, name, *record);
+    read_error.note(found);
     // A stored handle belongs to a screen long gone.
     record->handle = -1;
     window.changed = 0;
@@ -414,22 +454,22 @@ int load_window_part(const RecordKey& key, WindowObject& window)
     }
     window.func_keys.clear();
     window.strings.clear();
-    bool whole = true;
+    int rc = 0;
     if (record->string_count != 0)
-        whole = read_sub_records(type_string, name, window.strings);
-    if (whole && record->key_count != 0)
-        whole = read_sub_records(type_func_key, name, window.func_keys);
-    if (!whole) {
+        read_error.note(rc = read_sub_records(type_string, name, window.strings));
+    if (rc != no_memory && record->key_count != 0)
+        read_error.note(rc = read_sub_records(type_func_key, name, window.func_keys));
+    if (rc == no_memory) {
         window.func_keys.clear();
         window.strings.clear();
         window.changed = 0;
         return -1;
     }
     window.record = std::move(record);
-    return found ? 1 : 0;
+    return found == 1 ? 1 : 0;
 }
 
-int load_form(const RecordKey& key, FormObject& form)
+int load_form_noting(const RecordKey& key, FormObject& form, FirstError& read_error)
 {
     const Name name = name_of(key);
     auto window = new_object<WindowObject>();
@@ -438,42 +478,73 @@ int load_form(const RecordKey& key, FormObject& form)
         return -1;
     RecordKey window_key = key;
     window_key.type = type_form_window;
-    if (load_window_part(window_key, *window) < 0)
+    if (load_window_noting(window_key, *window, read_error) < 0)
         return -1;
-    const bool found = read_owner_record(type_form, name, *record);
+    const int found = read_owner_record(type_form, name, *record);
+    read_error.note(found);
     form.fields.clear();
-    if (record->field_count != 0 && !read_sub_records(type_field, name, form.fields)) {
-        form.fields.clear();
-        return -1;
+    if (record->field_count != 0) {
+        const int rc = read_sub_records(type_field, name, form.fields);
+        if (rc == no_memory) {
+            form.fields.clear();
+            return -1;
+        }
+        read_error.note(rc);
     }
     form.window = std::move(window);
     form.record = std::move(record);
-    return found ? 1 : 0;
+    return found == 1 ? 1 : 0;
 }
 
-int load_menu(const RecordKey& key, MenuObject& menu)
+int load_menu_noting(const RecordKey& key, MenuObject& menu, FirstError& read_error)
 {
     const Name name = name_of(key);
     auto record = new_record<MenuRecord>();
     if (!record)
         return -1;
-    if (!read_owner_record(type_menu, name, *record))
+    const int found = read_owner_record(type_menu, name, *record);
+    read_error.note(found);
+    if (found != 1)
         return 0;
     auto window = new_object<WindowObject>();
     if (!window)
         return -1;
     RecordKey window_key = key;
     window_key.type = type_menu_window;
-    if (load_window_part(window_key, *window) < 0)
+    if (load_window_noting(window_key, *window, read_error) < 0)
         return -1;
     menu.items.clear();
-    if (record->item_count != 0 && !read_sub_records(type_menu_item, name, menu.items)) {
-        menu.items.clear();
-        return -1;
+    if (record->item_count != 0) {
+        const int rc = read_sub_records(type_menu_item, name, menu.items);
+        if (rc == no_memory) {
+            menu.items.clear();
+            return -1;
+        }
+        read_error.note(rc);
     }
     menu.window = std::move(window);
     menu.record = std::move(record);
     return 1;
+}
+
+}  // namespace
+
+int load_window_part(const RecordKey& key, WindowObject& window)
+{
+    FirstError unused;
+    return load_window_noting(key, window, unused);
+}
+
+int load_form(const RecordKey& key, FormObject& form)
+{
+    FirstError unused;
+    return load_form_noting(key, form, unused);
+}
+
+int load_menu(const RecordKey& key, MenuObject& menu)
+{
+    FirstError unused;
+    return load_menu_noting(key, menu, unused);
 }
 
 // ---- saving -----------------------------------------------------------------
@@ -533,62 +604,51 @@ int save_menu(MenuObject& menu)
     return error.code;
 }
 
-int save_current_object()
+int save_object(const OpenDesign& design)
 {
     Current& c = current();
-    WindowObject* w = nullptr;
-    const RecordKey* key = nullptr;
-    RecordList<RecordKey>* stored = nullptr;
-    int16_t stored_type = type_window;
-    switch (c.current_kind) {
-    case 0:
-        w = c.window;
-        key = w && w->record ? &w->record->key : nullptr;
-        stored = &c.stored_windows;
-        stored_type = type_window;
-        break;
-    case 1:
-        w = c.menu ? c.menu->window.get() : nullptr;
-        key = c.menu && c.menu->record ? &c.menu->record->key : nullptr;
-        stored = &c.stored_menus;
-        stored_type = type_menu;
-        break;
-    case 2:
-        w = c.form ? c.form->window.get() : nullptr;
-        key = c.form && c.form->record ? &c.form->record->key : nullptr;
-        stored = &c.stored_forms;
-        stored_type = type_form;
-        break;
-    default:
+    WindowObject* w = design.window;
+    if (!design || w->changed == 0)
         return 0;
-    }
-    if (!w || !key || w->changed == 0)
-        return 0;
+    const int kind = design.kind();
+    const RecordKey& key = kind == 2 ? design.form->record->key : kind == 1 ? design.menu->record->key : w->record->key;
     const bool never_stored = (w->changed & changed_never_stored) != 0;
-    const int rc = c.current_kind == 0   ? save_window_part(*w, type_window)
-                   : c.current_kind == 1 ? save_menu(*c.menu)
-                                         : save_form(*c.form);
-    if (rc < 0) {
-        show({"The object could not be saved", "whole: the database refused a",
-              "write.  It is still marked as", "changed."});
+    const std::string what = object_label(kind, key);
+    const int rc = write_in_transaction(
+        "The " + what + " could not be saved:",
+        {"Nothing of this save was written; the " + kind_word(kind) + " stays open", "and marked as changed."},
+        [&] {
+            return kind == 0 ? save_window_part(*w, type_window) : kind == 1 ? save_menu(*design.menu)
+                                                                             : save_form(*design.form);
+        });
+    if (rc < 0)
         return rc;
-    }
     if (never_stored) {
+        RecordList<RecordKey>& stored = kind == 0 ? c.stored_windows : kind == 1 ? c.stored_menus : c.stored_forms;
         auto block = new_record<RecordKey>();
         if (block) {
-            block->type = stored_type;
-            const Name name = name_of(*key);
+            block->type = kind == 0 ? type_window : kind == 1 ? type_menu : type_form;
+            const Name name = name_of(key);
             std::memcpy(block->owner, name.text, sizeof block->owner);
             block->sequence = 0;
-            stored->append(std::move(block));
+            stored.append(std::move(block));
         }
     }
     w->changed = 0;
     // Undo keeps its steps; the records as they stand are the stored ones.
-    mark_saved(c.current_kind == 0   ? design_of(*w)
-               : c.current_kind == 1 ? design_of(*c.menu)
-                                     : design_of(*c.form));
+    mark_saved(design);
     return 0;
+}
+
+int save_current_object()
+{
+    Current& c = current();
+    switch (c.current_kind) {
+    case 0: return c.window ? save_object(design_of(*c.window)) : 0;
+    case 1: return c.menu ? save_object(design_of(*c.menu)) : 0;
+    case 2: return c.form ? save_object(design_of(*c.form)) : 0;
+    default: return 0;
+    }
 }
 
 // ---- deleting ---------------------------------------------------------------
@@ -640,8 +700,12 @@ int copy_window(const RecordKey& source, std::string_view new_name)
     } else {
         RecordKey key = source;
         key.type = type_window;
-        if (load_window_part(key, *w) < 0)
+        FirstError read_error;
+        if (load_window_noting(key, *w, read_error) < 0)
             return no_memory;
+        // A source that could not be read whole is not copied in part.
+        if (read_error.code < 0)
+            return read_error.code;
         w->changed = 0;
     }
     rename_window(*w, name_of(new_name));
@@ -660,8 +724,11 @@ int copy_form(const RecordKey& source, std::string_view new_name)
     } else {
         RecordKey key = source;
         key.type = type_form;
-        if (load_form(key, *f) < 0)
+        FirstError read_error;
+        if (load_form_noting(key, *f, read_error) < 0)
             return no_memory;
+        if (read_error.code < 0)
+            return read_error.code;
         f->window->changed = 0;
     }
     rename_records(f->fields, name);
@@ -685,9 +752,12 @@ int copy_menu(const RecordKey& source, std::string_view new_name)
     } else {
         RecordKey key = source;
         key.type = type_menu;
-        const int rc = load_menu(key, *m);
+        FirstError read_error;
+        const int rc = load_menu_noting(key, *m, read_error);
         if (rc < 0)
             return no_memory;
+        if (read_error.code < 0)
+            return read_error.code;
         if (rc == 0)
             return db::err::key_not_found;
         m->window->changed = 0;
@@ -727,24 +797,28 @@ int copy_object(const RecordKey& key, std::string_view new_name)
 
 // Packs the database so that a deleted object's records do not stay in
 // the files; a database without deleted records is left as it is.
-void pack_database()
+int pack_database()
 {
     std::vector<std::byte> buffer(65536);
     int32_t removed = 0;
-    db::db_pack(current().database, buffer, removed);
+    const int rc = db::db_pack(current().database, buffer, removed);
+    return rc == db::err::nothing_to_pack ? 0 : rc;
 }
 
 void run_delete(RecordList<RecordKey>& stored, std::size_t chosen, const RecordKey& key)
 {
-    const int rc = delete_object(key);
-    pack_database();
-    if (rc < 0) {
-        // The key block stays, so the user sees the object and can try again.
-        show({"The object could not be deleted", "whole: the database refused a",
-              "change."});
+    const std::string what = object_label(kind_of_type(key.type), key);
+    // The key block stays when the delete fails, so the user sees the
+    // object and can try again.
+    if (write_in_transaction("The " + what + " could not be deleted:", {"Nothing was deleted."},
+                             [&] { return delete_object(key); }) < 0)
         return;
-    }
     stored.remove(chosen);
+    // A pack that fails leaves the deleted records in the files, harmless
+    // until the next pack.
+    write_in_transaction("The database could not be packed after deleting the " + what + ":",
+                         {"The " + what + " is deleted; its records stay in the", "files until the next pack."},
+                         pack_database);
 }
 
 void run_copy(RecordList<RecordKey>& stored, const RecordKey& key)
@@ -762,11 +836,12 @@ void run_copy(RecordList<RecordKey>& stored, const RecordKey& key)
     block->type = key.type;
     std::memcpy(block->owner, name.text, sizeof block->owner);
     block->sequence = 0;
-    if (copy_object(key, std::string_view(name.text, name_length)) < 0) {
-        show({"The copy could not be stored", "whole: the database refused a",
-              "write."});
+    const std::string what = object_label(kind_of_type(key.type), key);
+    if (write_in_transaction("The copy " + trimmed(name.text, sizeof name.text) + " of the " + what +
+                                 " could not be stored:",
+                             {"Nothing of the copy was written."},
+                             [&] { return copy_object(key, std::string_view(name.text, name_length)); }) < 0)
         return;
-    }
     stored.append(std::move(block));
 }
 

@@ -7,9 +7,10 @@
 // delete, copy), save (F10) and close (F9).
 //
 // Every database call goes to current().database with current().index.
-// Functions that write answer 0 or the first error code the engine gave;
-// they go on with the remaining steps after an error, so that as much as
-// possible of the object reaches the database.
+// Functions that write answer 0 or the first error code the engine gave
+// (a failure to read what they must look at counts); the commands run each
+// of them in one transaction (store/database_writes.h), so that an error
+// leaves the database as it was.
 //
 // The commands reach the designers only through designer_hooks(), which the
 // shell fills at start-up: the store is linked below the designers.
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "store/history.h"
 #include "store/records.h"
 
 namespace store {
@@ -70,11 +72,14 @@ int save_window_part(WindowObject& window, int16_t type);  // 0, 1000 or 2000
 int save_form(FormObject& form);
 int save_menu(MenuObject& menu);
 
-// Saves the current object by current_kind (0 window, 1 menu, 2 form),
-// appends a key block to its stored list when it had never been stored and
-// clears its changed flags.  Answers 0 (also when nothing had changed) or
-// the engine's error; on an error the user has been told and the flags are
-// kept, so the object is still marked as unsaved.
+// Saves an object in one transaction, appends a key block to its stored
+// list when it had never been stored, clears its changed flags and tells
+// its undo history that its records are the stored ones.  Answers 0 (also
+// when nothing had changed) or the engine's error; on an error the
+// database is as it was, the user has been told what failed, and the
+// object keeps its flags, still marked as unsaved.
+int save_object(const OpenDesign& design);
+// save_object on the current object by current_kind (0 window, 1 menu, 2 form).
 int save_current_object();
 
 // ---- deleting ---------------------------------------------------------------

@@ -29,10 +29,12 @@
 #include "shell/ui/table_rows.h"
 #include "shell/ui/yes_no_box.h"
 #include "store/current.h"
+#include "store/database_writes.h"
 #include "store/db/db.h"
 #include "store/db/format.h"
 #include "store/project_list.h"
 #include "store/project_model.h"
+#include "store/unsaved_changes.h"
 #include "krvnkeys.def"
 
 namespace store {
@@ -248,6 +250,77 @@ bool remove_database_files(const ProjectRecord& p)
     return true;
 }
 
+// Offers the repair of a damaged database and runs it when the user
+// agrees; true when the database was repaired (the user has been told what
+// was mended) and is open.
+bool offer_repair(const ProjectRecord& p, const std::string& problem)
+{
+    const DatabasePaths paths = database_paths(p);
+    std::vector<std::string> lines{"The object database is damaged:", paths.data};
+    if (!problem.empty())
+        lines.push_back(problem);
+    lines.push_back("The repair rebuilds its counts and its index from every");
+    lines.push_back("record that can be read; it drops none but a last record");
+    lines.push_back("that the end of the file cuts short.");
+    show_lines(lines);
+    static constexpr const char* question = "Repair the object database now?";
+    const int length = static_cast<int>(std::strlen(question));
+    if (shell::ask(VidRows() / 2 - 2, std::max(0, VidCols() / 2 - length / 2 - 3), BOX_DBL, 0x4F, 8, 0, "YN",
+                   'N', question) != 'Y') {
+        show_lines({"The object database was left as it is.", "Objects can not be loaded or saved;",
+                    "'korvane check " + paths.data + "' tells more."});
+        return false;
+    }
+    db::RepairReport report;
+    if (const int rc = repair_object_database(p, report); rc < 0) {
+        std::vector<std::string> failed{"The object database could not be repaired:"};
+        for (const std::string& line : error_lines(rc))
+            failed.push_back(line);
+        if (!report.problem.empty())
+            failed.push_back(report.problem);
+        failed.push_back("Nothing was changed.  Objects can not be loaded or saved.");
+        show_lines(failed);
+        return false;
+    }
+    if (const int rc = open_object_database(p); rc < 0) {
+        std::vector<std::string> failed{"The repaired object database could not be opened:"};
+        for (const std::string& line : error_lines(rc))
+            failed.push_back(line);
+        show_lines(failed);
+        return false;
+    }
+    std::vector<std::string> done{
+        "The object database was repaired:", paths.data,
+        std::to_string(report.records) + (report.records == 1 ? " record" : " records") + " kept (" +
+            std::to_string(report.deleted) + " of them deleted); the index was rebuilt."};
+    if (report.bytes_cut > 0)
+        done.push_back("A last record cut short by the end of the file was dropped (" +
+                       std::to_string(report.bytes_cut) + " bytes).");
+    show_lines(done);
+    return true;
+}
+
+// Opens the project's database; when it cannot be opened the project opens
+// even so and the user is told why nothing can be loaded or saved, instead
+// of finding out at the first save.  A damaged database is offered its
+// repair; nothing else is changed.
+void open_database_or_tell(const ProjectRecord& p)
+{
+    db::OpenReport report;
+    const int rc = open_object_database(p, &report);
+    if (rc >= 0)
+        return;
+    if (rc == db::err::damaged) {
+        offer_repair(p, report.problem);
+        return;
+    }
+    std::vector<std::string> lines{"The object database could not be opened:"};
+    for (const std::string& line : error_lines(rc))
+        lines.push_back(line);
+    lines.push_back("Nothing was changed.  Objects can not be loaded or saved.");
+    show_lines(lines);
+}
+
 // Delete and destroy share everything but the removal of the files.
 void remove_project(bool destroy)
 {
@@ -357,15 +430,7 @@ void project_open_command()
         return;
     c.current_project = chosen;
     c.open_project = c.work_record;
-    // The project opens even so; the user is told why nothing can be
-    // loaded or saved instead of finding out at the first save.
-    if (open_object_database(c.open_project) < 0) {
-        const ProjectRecord& p = c.open_project;
-        const std::string where = shown_path(trimmed(p.directory, sizeof p.directory) + "/" +
-                                             trimmed(p.database, sizeof p.database) + ".DDD");
-        show({"The object database could not be opened", "or created:", where.c_str(),
-              "Objects can not be loaded or saved."});
-    }
+    open_database_or_tell(c.open_project);
     build_stored_lists();
     c.pending_command = repaint_desktop_command;
 }
@@ -374,6 +439,8 @@ void project_close_command()
 {
     Current& c = current();
     if (c.current_project < 0)
+        return;
+    if (!may_leave("close the project", "keep the project open"))
         return;
     release_open_project();
     c.current_project = -1;

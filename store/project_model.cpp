@@ -2,6 +2,11 @@
 // lists and name tests.
 #include "store/project_model.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -9,6 +14,7 @@
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/project_list.h"
+#include "store/temporary_file.h"
 
 namespace store {
 
@@ -19,23 +25,100 @@ void pad_name(char (&out)[33], std::string_view name)
     set_padded(out, sizeof out, name, name_length);
 }
 
-int open_object_database(const ProjectRecord& project)
+DatabasePaths database_paths(const ProjectRecord& project)
+{
+    DatabasePaths p;
+    p.directory = trimmed(project.directory, sizeof project.directory);
+    const std::string base = trimmed(project.database, sizeof project.database);
+    p.data_name = base + ".DDD";
+    p.index_name = base + ".III";
+    const std::string prefix = p.directory.empty() || p.directory.ends_with('/') ? p.directory : p.directory + "/";
+    p.data = prefix + p.data_name;
+    p.index = prefix + p.index_name;
+    p.journal = p.data + ".journal";
+    return p;
+}
+
+namespace {
+
+// Renames without replacing anything at `to`.
+bool rename_new(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the no-replace rename: a hard link never replaces.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// A new, empty database is made whole in a directory of its own beside the
+// project's files and then put in place, the data file by a rename that
+// replaces nothing, then its index (over a stale one without its data
+// file): an interruption leaves no data file (the next open makes the
+// database again) or a data file whose index the next open makes anew,
+// never half a file.  0 or the error.
+int create_database(const DatabasePaths& paths)
+{
+    std::string scratch = (paths.directory.empty() ? std::string(".") : paths.directory) + "/.korvane-new-XXXXXX";
+    if (!::mkdtemp(scratch.data()))
+        return db::err::create_failed;
+    const std::string data = scratch + "/" + paths.data_name;
+    const std::string index = scratch + "/" + paths.index_name;
+    int16_t unused = -1;
+    const db::IndexDefinition definitions[] = {db::object_index_definition(unused, paths.index_name)};
+    const int16_t file = db::db_create_set(scratch, paths.data_name, -1, definitions);
+    int rc = file < 0 ? file : db::db_close(file);
+    if (rc == 0 && (!flush_to_disk(data) || !flush_to_disk(index)))
+        rc = db::err::sync_failed;
+    // A data file made meanwhile by another program is left alone, and
+    // with it any index there.
+    if (rc == 0 && !rename_new(data, paths.data))
+        rc = db::err::create_failed;
+    if (rc == 0 && ::rename(index.c_str(), paths.index.c_str()) != 0)
+        rc = db::err::index_create_failed;
+    if (rc == 0)
+        flush_to_disk(paths.directory.empty() ? "." : paths.directory, true);
+    ::unlink(data.c_str());
+    ::unlink(index.c_str());
+    ::rmdir(scratch.c_str());
+    return rc;
+}
+
+}  // namespace
+
+int open_object_database(const ProjectRecord& project, db::OpenReport* report)
 {
     Current& c = current();
-    const std::string directory = trimmed(project.directory, sizeof project.directory);
-    const std::string base = trimmed(project.database, sizeof project.database);
-    const std::string data_name = base + ".DDD";
-    const std::string index_name = base + ".III";
+    const DatabasePaths paths = database_paths(project);
     int16_t index = -1;
-    const db::IndexDefinition definitions[] = {db::object_index_definition(index, index_name)};
-    int16_t file = db::db_open_set(directory, data_name, definitions);
-    if (file < 0) {
+    const db::IndexDefinition definitions[] = {db::object_index_definition(index, paths.index_name)};
+    int16_t file = db::db_open_set(paths.directory, paths.data_name, definitions, report);
+    if (file == db::err::file_missing) {
         index = -1;
-        file = db::db_create_set(directory, data_name, -1, definitions);
+        const int rc = create_database(paths);
+        file = rc < 0 ? static_cast<int16_t>(rc) : db::db_open_set(paths.directory, paths.data_name, definitions, report);
+    }
+    // A database whose index could not be opened is no use: every find
+    // goes through it.
+    if (file >= 0 && index < 0) {
+        db::db_close(file);
+        file = index;
     }
     c.database = file;
     c.index = file < 0 ? -1 : index;
     return file;
+}
+
+int repair_object_database(const ProjectRecord& project, db::RepairReport& report)
+{
+    const DatabasePaths paths = database_paths(project);
+    int16_t unused = -1;
+    const db::IndexDefinition definitions[] = {db::object_index_definition(unused, paths.index_name)};
+    return db::db_repair_set(paths.directory, paths.data_name, definitions, &report);
 }
 
 int build_stored_lists()

@@ -6,17 +6,39 @@
 // are the persistence module's.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "store/db/db.h"
 #include "store/records.h"
 
 namespace store {
 
-// Opens the project's object database (directory/DBNAME.DDD with the index
-// DBNAME.III), creating an empty one when it cannot be opened.  Sets the
-// database and index numbers of the current state (negative on failure) and
-// answers the data file number or the engine's error.
-int open_object_database(const ProjectRecord& project);
+// Where a project's object database lies: directory/DBNAME.DDD, its index
+// DBNAME.III and, while a transaction writes, its journal.
+struct DatabasePaths {
+    std::string directory;
+    std::string data_name;   // DBNAME.DDD
+    std::string index_name;  // DBNAME.III
+    std::string data;        // the full paths
+    std::string index;
+    std::string journal;
+};
+DatabasePaths database_paths(const ProjectRecord& project);
+
+// Opens the project's object database, creating an empty one when its data
+// file does not exist (whole or not at all: it is made in a directory of its
+// own beside the project's files and renamed into place, so that neither a
+// failure nor an interruption leaves half a file).  A database that is there but cannot be opened -
+// damaged, its journal unusable, in use by another program - is left as it
+// is.  Sets the database and index numbers of the current state (negative
+// on failure) and answers the data file number or the engine's error;
+// `report` (may be null) receives what opening found.
+int open_object_database(const ProjectRecord& project, db::OpenReport* report = nullptr);
+
+// Mends a damaged object database of the project (db_repair_set): answers
+// 0 or the engine's error; `report` says what was mended.
+int repair_object_database(const ProjectRecord& project, db::RepairReport& report);
 
 // Walks the index from its first record while the record type is below 50
 // and appends a key block per object to the stored list of its kind.

@@ -15,4 +15,8 @@ namespace store {
 // less the umask), or -1 with errno set.
 int create_exclusive(const std::string& path);
 
+// Puts the file at `path` (a directory's entries, with `directory`) on the
+// disk; false with errno set when it cannot be opened or flushed.
+bool flush_to_disk(const std::string& path, bool directory = false);
+
 }  // namespace store

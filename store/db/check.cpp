@@ -9,6 +9,7 @@
 // end of data than one interrupted add leaves. Open then writes nothing;
 // db_repair_set (database_set.cpp) mends it.
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -192,6 +193,31 @@ bool coherent(Index& ix, std::string& problem) {
 
 }  // namespace
 
+std::string broken_record(std::int64_t position, const format::RecordHead* head, std::int64_t limit,
+                          std::string_view limit_name, std::int32_t fixed_length) {
+  std::string what = "the record at " + std::to_string(position);
+  if (!head) return what + " is cut off by " + std::string(limit_name);
+  if (!valid_status(head->status)) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", std::to_integer<unsigned>(head->status));
+    return what + " has the status byte " + byte + ", neither live nor deleted";
+  }
+  if (head->length == 0) return what + " has the length 0";
+  if (fixed_length != -1 && head->length != fixed_length)
+    return what + " is " + std::to_string(head->length) + " bytes long in a file of " +
+           std::to_string(fixed_length) + "-byte records";
+  if (position + 3 + head->length > limit)
+    return what + " (" + std::to_string(head->length) + " bytes) runs past " + std::string(limit_name);
+  return what + " cannot be read";
+}
+
+std::int16_t flush_leftovers(DataFile& f) {
+  if (!has_pending(f)) return 0;
+  WriteLock lock(f);
+  if (lock.rc()) return lock.rc();
+  return flush_all(f);
+}
+
 std::int16_t verify_tree(Index& ix, std::string* problem) {
   Verifier verifier(ix, nullptr);
   std::string what;
@@ -208,6 +234,7 @@ std::int16_t check_chain(DataFile& f, std::string* problem) {
   std::int32_t deleted = 0;
   const std::int32_t fixed = f.header.record_length;
   bool length_wrong = false;
+  std::int64_t broken_at = -1;
   std::int16_t rc = scan_records(f, [&](std::int32_t, bool is_deleted, std::span<const std::byte> bytes) {
     if (fixed != -1 && static_cast<std::int32_t>(bytes.size()) != fixed) {
       length_wrong = true;
@@ -216,9 +243,18 @@ std::int16_t check_chain(DataFile& f, std::string* problem) {
     ++records;
     deleted += is_deleted;
     return std::int16_t{0};
-  });
+  }, &broken_at);
   if (rc < 0) {
-    if (problem) *problem = "the record chain breaks before the end of data";
+    if (problem) {
+      *problem = "a record could not be read";
+      if (broken_at >= 0) {
+        format::RecordHead head{};
+        const bool whole = broken_at + 3 <= f.header.end_of_data &&
+                           !read_bytes(f.handle, broken_at, std::as_writable_bytes(std::span(&head, 1)), -1, -1);
+        *problem = broken_record(broken_at, whole ? &head : nullptr, f.header.end_of_data, "the end of data",
+                                 fixed);
+      }
+    }
     return rc;
   }
   if (length_wrong) return damaged(problem, "a record's length is not the file's fixed length");
@@ -288,7 +324,7 @@ std::int16_t db_check(int file, std::string* problem) {
   detail::DataFile* f;
   if (std::int16_t rc = detail::open_file(file, f)) return rc;
   if (detail::in_transaction(*f)) return err::transaction_active;
-  if (std::int16_t rc = detail::flush_all(*f)) return rc;
+  if (std::int16_t rc = detail::flush_leftovers(*f)) return rc;
   if (std::int16_t rc = detail::check_chain(*f, problem)) return rc;
   const std::int64_t size = detail::io().size(f->handle);
   if (size != f->header.end_of_data) {
@@ -313,6 +349,16 @@ std::int16_t db_check(int file, std::string* problem) {
     }
   }
   return 0;
+}
+
+std::int16_t db_scan(int file, const RecordVisit& visit) {
+  detail::DataFile* f;
+  if (std::int16_t rc = detail::open_file(file, f)) return rc;
+  if (detail::in_transaction(*f)) return err::transaction_active;
+  if (std::int16_t rc = detail::flush_leftovers(*f)) return rc;
+  return detail::scan_records(*f, [&](std::int32_t position, bool deleted, std::span<const std::byte> bytes) {
+    return static_cast<std::int16_t>(visit(position, deleted, bytes));
+  });
 }
 
 }  // namespace db

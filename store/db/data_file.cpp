@@ -231,17 +231,21 @@ std::int16_t read_record(DataFile& f, std::int32_t position, std::span<std::byte
   return 0;
 }
 
-std::int16_t scan_records(const DataFile& f, const RecordVisitor& visit) {
+std::int16_t scan_records(const DataFile& f, const RecordVisitor& visit, std::int64_t* broken_at) {
   SequentialReader reader(f.handle, f.header.end_of_data);
   std::vector<std::byte> record(65535);
   std::int64_t position = format::data_start;
+  const auto broken = [&] {
+    if (broken_at) *broken_at = position;
+    return err::record_head_read;
+  };
   while (position < f.header.end_of_data) {
     format::RecordHead head{};
-    if (position + 3 > f.header.end_of_data) return err::record_head_read;
+    if (position + 3 > f.header.end_of_data) return broken();
     if (std::int16_t rc = reader.read(position, std::as_writable_bytes(std::span(&head, 1)))) return rc;
     if (!valid_status(head.status) || head.length == 0 ||
         position + 3 + head.length > f.header.end_of_data)
-      return err::record_head_read;
+      return broken();
     auto bytes = std::span(record.data(), head.length);
     if (std::int16_t rc = reader.read(position + 3, bytes)) return rc;
     if (std::int16_t rc = visit(static_cast<std::int32_t>(position), head.status == format::status_deleted, bytes))
@@ -265,13 +269,17 @@ std::int16_t claim_identity(const std::string& path, std::string& identity) {
   return 0;
 }
 
-std::int16_t open_data_file(const std::string& path, DataFile& out, std::int64_t& size) {
-  out.handle = io().open(path);
-  if (out.handle < 0) return err::open_failed;
+std::int16_t open_data_file(const std::string& path, DataFile& out, std::int64_t& size, bool exclusive_only,
+                            bool* played_back) {
+  if (std::int16_t rc = open_locked(path, out, exclusive_only)) return rc;
   out.state = DataFile::State::open;
   out.path = path;
+  // A journal left beside the file is played back before anything is read
+  // (its playback changes the header).
+  std::int16_t rc = recover_journal(path, out.lock == LockKind::exclusive, played_back);
   char tag[3];
-  std::int16_t rc = read_bytes(out.handle, 1, std::as_writable_bytes(std::span(tag)), err::tag_read_seek, err::tag_read);
+  if (!rc)
+    rc = read_bytes(out.handle, 1, std::as_writable_bytes(std::span(tag)), err::tag_read_seek, err::tag_read);
   if (!rc && std::memcmp(tag, format::data_tag, 3) != 0) rc = err::bad_tag;
   if (!rc)
     rc = read_bytes(out.handle, 4, std::as_writable_bytes(std::span(&out.header, 1)), err::header_read,
@@ -280,6 +288,42 @@ std::int16_t open_data_file(const std::string& path, DataFile& out, std::int64_t
   if (!rc && size < 0) rc = err::header_read;
   if (rc) io().close(out.handle);
   return rc;
+}
+
+std::int16_t open_data(std::string_view path_view, bool keep_exclusive, OpenReport* report) {
+  std::string path(path_view);
+  if (!io().exists(path)) return err::file_missing;
+  std::int16_t number = take_entry();
+  if (number < 0) return number;
+  DataFile candidate;
+  if (std::int16_t rc = claim_identity(path, candidate.identity)) return rc;
+  std::int64_t size = 0;
+  bool played_back = false;
+  if (std::int16_t rc = open_data_file(path, candidate, size, false, &played_back)) return rc;
+  std::int16_t rc = header_fits(candidate.header, size) ? 0 : err::header_read;
+  candidate.file_length = candidate.header.end_of_data;
+  std::string* problem = report ? &report->problem : nullptr;
+  if (!rc && size > candidate.header.end_of_data) {
+    rc = check_chain(candidate, problem);
+    if (!rc) rc = check_tail(candidate, size, problem);
+    // The record of an interrupted add is not part of the database; only
+    // a program alone with the file cuts it off.
+    if (!rc && candidate.lock != LockKind::exclusive) rc = err::in_use;
+    if (!rc && !io().truncate(candidate.handle, candidate.header.end_of_data)) rc = err::truncate_failed;
+    candidate.check_indexes = true;
+  }
+  if (rc) {
+    io().close(candidate.handle);
+    return rc;
+  }
+  if (report) {
+    report->journal_played_back = played_back;
+    report->bytes_cut = size - candidate.header.end_of_data;
+  }
+  DataFile& f = engine().files[number];
+  f = std::move(candidate);
+  if (!keep_exclusive) release_exclusive(f);
+  return number;
 }
 
 }  // namespace detail
@@ -301,6 +345,11 @@ std::int16_t db_create(std::string_view path_view, std::int32_t record_length) {
   if (std::int16_t rc = detail::claim_identity(path, identity)) return rc;
   int handle = detail::io().create(path);
   if (handle < 0) return err::create_failed;
+  // Whoever opens the new file before its header is written waits for it.
+  if (!detail::io().lock(handle, LockKind::exclusive)) {
+    detail::io().close(handle);
+    return err::in_use;
+  }
   const format::DataHeader header{.record_count = 0, .deleted_count = 0, .record_length = record_length,
                                   .end_of_data = format::data_start};
   std::int16_t rc = detail::write_tag(handle);
@@ -310,8 +359,10 @@ std::int16_t db_create(std::string_view path_view, std::int32_t record_length) {
     detail::io().remove(path);
     return rc;
   }
+  detail::io().lock(handle, LockKind::shared);
   DataFile& f = detail::engine().files[number];
   f.state = DataFile::State::open;
+  f.lock = LockKind::shared;
   f.header = header;
   f.handle = handle;
   f.path = path;
@@ -321,39 +372,21 @@ std::int16_t db_create(std::string_view path_view, std::int32_t record_length) {
   return number;
 }
 
-std::int16_t db_open(std::string_view path_view) {
-  std::string path(path_view);
-  if (!detail::io().exists(path)) return err::file_missing;
-  std::int16_t number = detail::take_entry();
-  if (number < 0) return number;
-  DataFile candidate;
-  if (std::int16_t rc = detail::claim_identity(path, candidate.identity)) return rc;
-  if (std::int16_t rc = detail::recover_journal(path)) return rc;
-  std::int64_t size = 0;
-  if (std::int16_t rc = detail::open_data_file(path, candidate, size)) return rc;
-  std::int16_t rc = detail::header_fits(candidate.header, size) ? 0 : err::header_read;
-  candidate.file_length = candidate.header.end_of_data;
-  if (!rc && size > candidate.header.end_of_data) {
-    rc = detail::check_chain(candidate, nullptr);
-    if (!rc) rc = detail::check_tail(candidate, size);
-    // The record of an interrupted add is not part of the database.
-    if (!rc && !detail::io().truncate(candidate.handle, candidate.header.end_of_data)) rc = err::truncate_failed;
-    candidate.check_indexes = true;
-  }
-  if (rc) {
-    detail::io().close(candidate.handle);
-    return rc;
-  }
-  detail::engine().files[number] = std::move(candidate);
-  return number;
-}
+std::int16_t db_open(std::string_view path) { return detail::open_data(path, false, nullptr); }
 
 std::int16_t db_close(int file) {
   DataFile* f;
   if (std::int16_t rc = detail::lookup_file(file, f)) return rc;
   if (detail::in_transaction(*f))
     if (std::int16_t rc = detail::rollback_transaction(*f)) return rc;  // the entry is free already
-  std::int16_t result = detail::flush_all(*f);
+  // What a failed call left pending is written, when no other program has
+  // the file open; else it is dropped with the entry.
+  std::int16_t result = 0;
+  if (detail::has_pending(*f)) {
+    detail::WriteLock lock(*f);
+    result = lock.rc() ? lock.rc() : detail::flush_all(*f);
+    if (lock.rc()) detail::forget_pending(*f);
+  }
   if (!detail::io().close(f->handle) && !result) result = err::close_failed;
   for (auto& ix : f->indexes) {
     if (!ix) continue;
@@ -378,6 +411,8 @@ std::int16_t db_info(int file, FileInfo& info) {
 std::int16_t db_add(int file, std::span<const std::byte> record) {
   DataFile* f;
   if (std::int16_t rc = detail::open_file(file, f)) return rc;
+  detail::WriteLock lock(*f);
+  if (lock.rc()) return lock.rc();
   if (f->header.record_length != -1) {
     if (record.size() < static_cast<std::size_t>(f->header.record_length)) return err::length_differs;
     record = record.first(f->header.record_length);
@@ -428,6 +463,8 @@ std::int16_t db_delete(int file, int index) {
   format::RecordHead head{};
   if (std::int16_t rc = detail::current_head(file, index, f, position, head)) return rc;
   if (head.status == format::status_deleted) return err::already_deleted;
+  detail::WriteLock lock(*f);
+  if (lock.rc()) return lock.rc();
   const std::byte mark = format::status_deleted;
   if (std::int16_t rc = detail::overwrite(*f, position, std::span(&mark, 1))) return detail::note_failure(*f, rc);
   f->header.deleted_count += 1;
@@ -446,6 +483,8 @@ std::int16_t db_update(int file, int index, std::span<const std::byte> record,
     record = record.first(f->header.record_length);
   }
   if (record.size() != head.length) return err::length_differs;
+  detail::WriteLock lock(*f);
+  if (lock.rc()) return lock.rc();
 
   bool key_changed = false;
   bool has_index = std::any_of(f->indexes.begin(), f->indexes.end(), [](const auto& i) { return i != nullptr; });

@@ -39,34 +39,48 @@ std::int16_t read_every_record(const detail::DataFile& f, std::int64_t size, Rep
             .end_of_data = format::data_start};
   std::int64_t position = format::data_start;
   while (size - position >= 3 || (position < size && position < f.header.end_of_data)) {
-    if (size - position < 3) return err::record_head_read;
+    if (size - position < 3) {
+      report.problem = detail::broken_record(position, nullptr, size, "the end of the file", header.record_length);
+      return err::record_head_read;
+    }
     format::RecordHead head{};
     if (std::int16_t rc = reader.read(position, std::as_writable_bytes(std::span(&head, 1)))) return rc;
+    const bool cut_short = position + 3 + head.length > size;
+    // A record the end of the file cuts short after the end of data is an
+    // interrupted add's, dropped; any other broken head stops the repair.
     if (!detail::valid_status(head.status) || head.length == 0 ||
-        (header.record_length != -1 && head.length != header.record_length))
+        (header.record_length != -1 && head.length != header.record_length) ||
+        (cut_short && position < f.header.end_of_data)) {
+      report.problem = detail::broken_record(position, &head, size, "the end of the file", header.record_length);
       return err::record_head_read;
-    if (position + 3 + head.length > size) {
-      if (position < f.header.end_of_data) return err::record_head_read;
-      break;
     }
+    if (cut_short) break;
     header.record_count += 1;
     header.deleted_count += head.status == format::status_deleted;
     position += 3 + head.length;
   }
   header.end_of_data = static_cast<std::int32_t>(position);
-  report = {.records = header.record_count, .deleted = header.deleted_count, .bytes_cut = size - position};
+  report = {.records = header.record_count, .deleted = header.deleted_count, .bytes_cut = size - position,
+            .problem = {}};
   return 0;
 }
 
 }  // namespace
 
 std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
-                         std::span<const IndexDefinition> definitions) {
-  std::int16_t file = db_open(join(directory, data_name));
+                         std::span<const IndexDefinition> definitions, OpenReport* report) {
+  OpenReport unused;
+  OpenReport& found = report ? *report : unused;
+  found = {};
+  // The exclusive lock, when open got it, stays until every index is open,
+  // so that an index out of step can be rebuilt.
+  std::int16_t file = detail::open_data(join(directory, data_name), true, &found);
   if (file < 0) return file;
+  std::size_t at = 0;
   for (const auto& definition : definitions) {
     const std::string path = join(directory, definition.file_name);
-    std::int16_t rc = ix_open(file, path, definition.keep_position);
+    IndexOpened outcome = IndexOpened::as_it_was;
+    std::int16_t rc = detail::open_index_reporting(file, path, definition.keep_position, &outcome, &found.problem);
     // A data file without its index (a crash between creating the two, or a
     // lost file), or with an index whose header no longer describes a key,
     // gets the index back from its definition, built from the data file: the
@@ -74,7 +88,10 @@ std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
     if (definition.key && (rc == err::index_missing || header_unusable(rc))) {
       if (rc != err::index_missing) detail::io().remove(path);
       rc = ix_create(file, path, definition.order, definition.keep_position, *definition.key);
+      outcome = IndexOpened::made;
       if (rc < 0) {
+        // Building it reads every record: say which one stopped it.
+        if (found.problem.empty()) detail::check_chain(detail::engine().files[file], &found.problem);
         db_close(file);
         return rc;
       }
@@ -84,8 +101,10 @@ std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
       db_close(file);
       return rc;
     }
+    if (at < found.indexes.size()) found.indexes[at++] = rc < 0 ? IndexOpened::failed : outcome;
     if (definition.handle) *definition.handle = rc;
   }
+  detail::release_exclusive(detail::engine().files[file]);
   return file;
 }
 
@@ -124,13 +143,14 @@ std::int16_t db_repair_set(std::string_view directory, std::string_view data_nam
   const int file = static_cast<int>(slot - files.begin());
   detail::DataFile candidate;
   if (std::int16_t rc = detail::claim_identity(data_path, candidate.identity)) return rc;
-  if (std::int16_t rc = detail::recover_journal(data_path)) return rc;
+  // Repairing needs the database to itself, the journal played back first.
   std::int64_t size = 0;
-  if (std::int16_t rc = detail::open_data_file(data_path, candidate, size)) return rc;
+  if (std::int16_t rc = detail::open_data_file(data_path, candidate, size, true, nullptr)) return rc;
   RepairReport found{};
   format::DataHeader header{};
   if (std::int16_t rc = read_every_record(candidate, size, found, header)) {
     detail::io().close(candidate.handle);
+    if (report) report->problem = found.problem;
     return rc;
   }
   candidate.file_length = size;

@@ -26,11 +26,20 @@
 //    from every record it can read. db_check runs the full check on demand.
 //  - db_pack compacts in place inside a transaction (its own one when none
 //    is open), so an interrupted pack leaves the old or the new database.
+//  - Programs that open one database share it safely (locks.cpp): each
+//    holds a shared advisory lock while the database is open, and writing
+//    (db_begin, or a write outside a transaction) needs it exclusive, which
+//    is never waited for: while another program has the database open, it
+//    fails with err::in_use and changes nothing. Only a program alone with
+//    the files plays back a journal. db_begin refuses, with
+//    err::file_replaced, a database whose files were removed or replaced
+//    since it was opened.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +95,8 @@ inline constexpr std::int16_t no_transaction = -101;     // commit/rollback: no 
 inline constexpr std::int16_t transaction_failed = -102; // a call failed inside the transaction: roll it back
 inline constexpr std::int16_t index_elsewhere = -103;    // begin, pack: an index lies outside the data file's directory
 inline constexpr std::int16_t already_open = -104;       // open, repair: the data file is open already
+inline constexpr std::int16_t in_use = -105;             // another program holds the database: begin, a write, open, repair
+inline constexpr std::int16_t file_replaced = -106;      // begin: a file was removed or replaced since it was opened
 inline constexpr std::int16_t create_failed = -1000;     // create: the data file could not be created
 inline constexpr std::int16_t tag_seek = -1001;          // writing the tag: seek failed
 inline constexpr std::int16_t tag_write = -1002;         // writing the tag: write failed
@@ -123,6 +134,15 @@ inline constexpr std::int16_t journal_remove = -1040;    // removing the journal
 inline constexpr std::int16_t rollback_write = -1041;    // rollback: writing back, cutting or flushing a file failed
 }  // namespace err
 
+// The file of a database that an error code concerns, for messages.
+enum class ErrorFile : char { none, data, index, journal };
+
+// The error code in words a user understands ("writing a node of the index
+// failed"): every code above has its own; any other number gives a text
+// that says the engine failed. error_file names the file it concerns.
+std::string_view error_text(int code);
+ErrorFile error_file(int code);
+
 // Part types of a key description.
 inline constexpr char part_u32 = 'L';
 inline constexpr char part_i32 = 'l';
@@ -159,11 +179,31 @@ struct FileInfo {
   bool in_transaction = false;             // a transaction is open on the file
 };
 
-// What db_repair_set found.
+// What db_repair_set found: filled when it mended the database; when it
+// refuses, `problem` says what stopped it.
 struct RepairReport {
   std::int32_t records = 0;                // records read, deleted ones included
   std::int32_t deleted = 0;                // of them deleted
   std::int64_t bytes_cut = 0;              // bytes of a last record cut short, dropped
+  std::string problem;                     // why it changed nothing, or empty
+};
+
+// What db_open_set did to an index on the way.
+enum class IndexOpened : char {
+  as_it_was,  // in step with the data file
+  cut,        // nodes past its tree, left by a rebuild that stopped, cut off
+  rebuilt,    // out of step with the data file: rebuilt from it
+  made,       // missing, or its header unusable: made anew from its definition
+  failed,     // not opened (its handle holds the error)
+};
+
+// What db_open_set found and mended while it opened a database; `problem`
+// says what disagrees when it fails with err::damaged.
+struct OpenReport {
+  bool journal_played_back = false;        // an interrupted transaction was rolled back
+  std::int64_t bytes_cut = 0;              // an interrupted add's record after the end of data, cut off
+  std::array<IndexOpened, 5> indexes{};    // per definition, in their order (five at most)
+  std::string problem;                     // what is damaged, or empty
 };
 
 // Engine lifecycle. db_shutdown closes every open file (rolling back open
@@ -174,9 +214,11 @@ std::int16_t db_init();
 void db_shutdown();
 void db_set_cache_size(std::size_t bytes_per_index);
 
-// Data file operations. db_open first rolls back a transaction whose journal
-// it finds beside the file (err::journal_damaged, err::journal_foreign when
-// it cannot, with nothing changed); it refuses a header that does not fit the
+// Data file operations. db_open waits a moment for another program's
+// transaction to end (err::in_use when it does not), then rolls back a
+// transaction whose journal it finds beside the file (err::journal_damaged,
+// err::journal_foreign when it cannot, err::in_use when another program has
+// the file open; with nothing changed); it refuses a header that does not fit the
 // file (err::header_read) and, when the file is longer than the header's end
 // of data, a header that disagrees with the records (err::damaged); it cuts
 // off the one record an add stopped half way leaves there. db_close rolls
@@ -204,7 +246,9 @@ std::int16_t db_info(int file, FileInfo& info);
 // db_rollback and db_close; a failed db_commit leaves it for db_rollback.
 // A db_rollback that cannot write the files back closes the file: opening it
 // again finishes the rollback from the journal. Indexes cannot be created,
-// opened or closed inside a transaction.
+// opened or closed inside a transaction. db_begin answers err::in_use when
+// another program has the database open, err::file_replaced when one of
+// its files is no longer the file its path names.
 std::int16_t db_begin(int file);
 std::int16_t db_commit(int file);
 std::int16_t db_rollback(int file);
@@ -233,6 +277,35 @@ class Transaction {
   std::int16_t begun_;
   bool committed_ = false;
 };
+
+// A lock on a database for a program that copies or replaces its files
+// without opening it: shared, no other program can write the database
+// while it is held (and a journal beside it is an interrupted transaction's,
+// to be copied with it); exclusive, no other program has it open. Held
+// until destroyed.
+class DatabaseLock {
+ public:
+  DatabaseLock() = default;
+  ~DatabaseLock() { release(); }
+  DatabaseLock(const DatabaseLock&) = delete;
+  DatabaseLock& operator=(const DatabaseLock&) = delete;
+  // Takes it on the data file at `path`, waiting a moment as db_open does:
+  // 0, err::file_missing, err::open_failed (an exclusive lock needs the
+  // file writable) or err::in_use.
+  std::int16_t take(std::string_view path, bool exclusive);
+  void release();
+
+ private:
+  int handle_ = -1;
+};
+
+// Every record of an open data file from its start to its end of data, in
+// file order (deleted ones too), as the file holds them: `visit` gets the
+// record's position, whether it is deleted, and its bytes; a non-zero
+// answer stops the walk and is the answer. A broken chain of records gives
+// err::record_head_read. Not inside a transaction (err::transaction_active).
+using RecordVisit = std::function<int(std::int32_t position, bool deleted, std::span<const std::byte> bytes)>;
+std::int16_t db_scan(int file, const RecordVisit& visit);
 
 // The full check of an open data file and its indexes: the record chain
 // against the header, the file's length, every index's tree and its entries
@@ -287,9 +360,10 @@ std::int16_t rec_find_ge(int file, int index, std::span<const std::byte> key, st
 // from every record it can read (a last record cut short by the end of the
 // file is dropped; a head that is not a record's stops it with
 // err::record_head_read, changing nothing), every index rebuilt or, when
-// missing or unusable, made anew; all in one transaction.
+// missing or unusable, made anew; all in one transaction. It needs the
+// database to itself: another program having it open gives err::in_use.
 std::int16_t db_open_set(std::string_view directory, std::string_view data_name,
-                         std::span<const IndexDefinition> definitions);
+                         std::span<const IndexDefinition> definitions, OpenReport* report = nullptr);
 std::int16_t db_create_set(std::string_view directory, std::string_view data_name,
                            std::int32_t record_length, std::span<const IndexDefinition> definitions);
 std::int16_t db_repair_set(std::string_view directory, std::string_view data_name,

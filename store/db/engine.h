@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,10 @@ inline constexpr int max_indexes = 5;
 inline constexpr std::size_t append_limit = 1 << 20;
 inline constexpr std::size_t patch_limit = 1 << 16;
 inline constexpr std::size_t default_cache_bytes = 16 << 20;
+
+// How long an open waits for another program's transaction to end before
+// it answers err::in_use: a save of the designer takes milliseconds.
+inline constexpr auto open_lock_wait = std::chrono::milliseconds(1000);
 
 // A set of byte ranges [begin, end), kept merged.
 class RangeSet {
@@ -229,6 +234,8 @@ struct DataFile {
   std::int64_t cut_to = -1;                // length to cut the file to at the next flush, -1 none
   bool check_indexes = false;              // open found the file out of step: full index checks
   std::unique_ptr<Transaction> tx;         // the open transaction, null outside one
+  LockKind lock = LockKind::none;          // the lock held on the data file (locks.cpp)
+  int exclusive_holds = 0;                 // calls and transactions holding it exclusive
 };
 
 // The whole mutable state of the engine.
@@ -286,6 +293,39 @@ class SequentialWriter {
   std::vector<std::byte> pending_;
 };
 
+// Locks between programs (locks.cpp).
+// Opens the data file at `path` into out.handle with a lock: the exclusive
+// one when no other program has the file open (with `exclusive_only`, that
+// or nothing), else the shared one, waiting up to open_lock_wait for a
+// transaction elsewhere to end. The path must still name the file once it
+// is locked; a file replaced meanwhile is opened again. 0 or the error
+// (err::open_failed, err::in_use); out.lock says which lock it holds, and
+// an exclusive one counts as one hold.
+std::int16_t open_locked(const std::string& path, DataFile& out, bool exclusive_only);
+// One more hold of the exclusive lock, taken from the shared one without
+// waiting when it is the first: 0 or err::in_use.
+std::int16_t take_exclusive(DataFile& f);
+// One hold less; the last one goes back to the shared lock.
+void release_exclusive(DataFile& f);
+// The exclusive lock for one call that writes outside a transaction.
+class WriteLock {
+ public:
+  explicit WriteLock(DataFile& f) : f_(f), rc_(take_exclusive(f)) {}
+  ~WriteLock() {
+    if (rc_ == 0) release_exclusive(f_);
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  std::int16_t rc() const { return rc_; }
+
+ private:
+  DataFile& f_;
+  std::int16_t rc_;
+};
+// Whether the data file and every index are still the files their paths
+// name: 0 or err::file_replaced.
+std::int16_t check_identity(DataFile& f);
+
 // Data file helpers (data_file.cpp).
 bool valid_status(std::byte status);
 std::int16_t read_record(DataFile& f, std::int32_t position, std::span<std::byte> buffer,
@@ -293,13 +333,21 @@ std::int16_t read_record(DataFile& f, std::int32_t position, std::span<std::byte
 // Every record from the start to the end of data, in file order, as the
 // file holds them (nothing may be pending); the callback gets its position,
 // whether it is deleted and its bytes, and may stop the walk with a non-zero
-// result, which is returned.
+// result, which is returned. A head that is not a record's, or a record
+// running past the end of data, gives err::record_head_read and its
+// position in `broken_at`.
 using RecordVisitor = std::function<std::int16_t(std::int32_t, bool, std::span<const std::byte>)>;
-std::int16_t scan_records(const DataFile& f, const RecordVisitor& visit);
+std::int16_t scan_records(const DataFile& f, const RecordVisitor& visit, std::int64_t* broken_at = nullptr);
 void discard_pending(DataFile& f);
-// Opens a data file and reads its tag and header, checking nothing else;
-// `size` receives the file's length.
-std::int16_t open_data_file(const std::string& path, DataFile& out, std::int64_t& size);
+// Opens a data file with its lock (open_locked), plays back a journal left
+// beside it (only with the exclusive lock: err::in_use else) and reads its
+// tag and header, checking nothing else; `size` receives the file's length.
+// On an error the file is closed again.
+std::int16_t open_data_file(const std::string& path, DataFile& out, std::int64_t& size, bool exclusive_only,
+                            bool* played_back);
+// db_open, keeping the exclusive lock (when open got it) for db_open_set to
+// release once the indexes are open; what it found goes to `report`.
+std::int16_t open_data(std::string_view path, bool keep_exclusive, OpenReport* report);
 // The path made absolute, without links; err::already_open when an entry
 // holds that file open (a second open would roll back the first one's
 // transaction from its journal).
@@ -341,6 +389,11 @@ std::int16_t flush_all(DataFile& f);
 // data file from `data_from` on and of every index file's header and nodes
 // go to the journal, which is sealed.
 std::int16_t journal_rewrite(DataFile& f, std::int64_t data_from);
+// Whether anything waits in memory to be written: records, patches, a
+// header, dirty nodes, a cut.
+bool has_pending(const DataFile& f);
+// Drops all of it without writing (the entry is about to close).
+void forget_pending(DataFile& f);
 // Whether a transaction is open on the file.
 inline bool in_transaction(const DataFile& f) { return f.tx != nullptr; }
 // Marks the file's transaction failed when `rc` is an error; returns rc.
@@ -354,7 +407,9 @@ std::uint32_t crc32(std::span<const std::byte> bytes, std::uint32_t crc = 0);
 // A journal left beside the data file at `data_path` is played back and
 // removed; a temporary one left before it was in place is removed when it
 // is a regular file. 0, or the journal's error (nothing then changed).
-std::int16_t recover_journal(const std::string& data_path);
+// `exclusive`: the caller holds the exclusive lock, without which a journal
+// found answers err::in_use. `played_back` (may be null) says whether one was.
+std::int16_t recover_journal(const std::string& data_path, bool exclusive, bool* played_back);
 // Plays back the journal at `path` into the open files `handles` (by journal
 // file number) and removes it.
 std::int16_t play_back(const std::string& path, std::span<const int> handles);
@@ -366,6 +421,10 @@ std::int16_t close_index(Index& ix);
 // Reads tag, header and part descriptions of an index file, without
 // checking its tree against the data file.
 std::int16_t open_index_file(DataFile& f, const std::string& path, char keep, std::unique_ptr<Index>& out);
+// ix_open, saying what it did to the index and, when it finds the data
+// file damaged, what disagrees.
+std::int16_t open_index_reporting(int file, const std::string& path, char keep_position, IndexOpened* outcome,
+                                  std::string* problem);
 // Fills an index from the data file's records in file order.
 std::int16_t build_from_data(DataFile& f, Index& ix);
 // A new, empty index file for the data file, in its first free place
@@ -383,6 +442,14 @@ std::int16_t check_tail(DataFile& f, std::int64_t size, std::string* problem = n
 // Whether the index holds exactly one entry per record of the data file,
 // with the record's position and key: 0 with the answer, or an error.
 std::int16_t index_in_step(DataFile& f, Index& ix, bool& result, std::string* problem);
+// Says what is wrong with the record head at `position` that stops a walk
+// of the record chain (null: fewer than its three bytes are left before
+// `limit`, named `limit_name`).
+std::string broken_record(std::int64_t position, const format::RecordHead* head, std::int64_t limit,
+                          std::string_view limit_name, std::int32_t fixed_length);
+// Writes what a failed call outside a transaction left pending, with the
+// lock a write needs, so that the files are read as the engine sees them.
+std::int16_t flush_leftovers(DataFile& f);
 // The B-tree invariant checker behind ix_verify.
 std::int16_t verify_tree(Index& ix, std::string* problem);
 

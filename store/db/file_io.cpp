@@ -3,11 +3,13 @@
 #include "file_io.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +29,31 @@ bool sync_directory_of(const std::string& path) {
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
+}
+
+// Open file description locks over the whole file: unlike flock, a change
+// from shared to exclusive that fails keeps the shared lock, so no second
+// writer slips in between; unlike classic record locks, closing another
+// descriptor of the same file does not drop them.
+bool set_lock(int fd, LockKind kind) {
+  struct flock request {};
+  request.l_type = kind == LockKind::exclusive ? F_WRLCK : kind == LockKind::shared ? F_RDLCK : F_UNLCK;
+  request.l_whence = SEEK_SET;
+  request.l_start = 0;
+  request.l_len = 0;  // to the end of the file, however long it grows
+  int rc;
+  do rc = ::fcntl(fd, F_OFD_SETLK, &request);
+  while (rc != 0 && errno == EINTR);
+  if (rc == 0) return true;
+  // A conflict is EAGAIN (or EACCES); a file system without locks answers
+  // otherwise, and then there is nothing to keep.
+  return errno != EAGAIN && errno != EACCES;
+}
+
+bool same_inode(int fd, const std::string& path) {
+  struct stat open_file, named;
+  return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+         open_file.st_ino == named.st_ino;
 }
 
 class SystemIo final : public FileIo {
@@ -109,6 +136,8 @@ class SystemIo final : public FileIo {
     }
     return sync_directory_of(to);
   }
+  bool lock(int handle, LockKind kind) override { return valid(handle) && set_lock(handle, kind); }
+  bool same_file(int handle, const std::string& path) override { return valid(handle) && same_inode(handle, path); }
 
  private:
   int track(int fd) {
@@ -132,5 +161,32 @@ FileIo& system_io() {
 }
 
 void set_file_io(FileIo* io) { detail::engine().io = io ? io : &system_io(); }
+
+// Not the engine's own I/O, which goes through FileIo: a program's hold on
+// files it reads or replaces itself, with the very locks the engine takes.
+std::int16_t DatabaseLock::take(std::string_view path_view, bool exclusive) {
+  release();
+  const std::string path(path_view);
+  const auto deadline = std::chrono::steady_clock::now() + detail::open_lock_wait;
+  const LockKind kind = exclusive ? LockKind::exclusive : LockKind::shared;
+  for (;;) {
+    const int fd = ::open(path.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? err::file_missing : err::open_failed;
+    const bool locked = set_lock(fd, kind);
+    // A file replaced while we waited is not the one to hold.
+    if (locked && same_inode(fd, path)) {
+      handle_ = fd;
+      return 0;
+    }
+    ::close(fd);
+    if (std::chrono::steady_clock::now() >= deadline) return err::in_use;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void DatabaseLock::release() {
+  if (handle_ >= 0) ::close(handle_);
+  handle_ = -1;
+}
 
 }  // namespace db

@@ -10,6 +10,9 @@
 
 namespace db {
 
+// The advisory lock a program holds on an open data file (locks.cpp).
+enum class LockKind : char { none, shared, exclusive };
+
 class FileIo {
  public:
   virtual ~FileIo() = default;
@@ -39,6 +42,15 @@ class FileIo {
   // Give the file `from` the name `to`, which must not exist yet, then flush
   // the directory entry.
   virtual bool rename(const std::string& from, const std::string& to) = 0;
+  // Take, change or drop the advisory lock of the open file `handle` over
+  // the whole file. The lock belongs to the open file itself (not to the
+  // process), a change from one kind to the other happens in one step, and
+  // nothing waits: false when another open file holds a lock in conflict.
+  // A file system that keeps no locks grants every one.
+  virtual bool lock(int handle, LockKind kind) = 0;
+  // Whether `path` still names the file open at `handle` (same device and
+  // inode): false once it was removed, or replaced by another file.
+  virtual bool same_file(int handle, const std::string& path) = 0;
 };
 
 // The real file system (POSIX, binary, positioned reads and writes).

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,55 @@ std::int16_t make_index(DataFile& f, const std::string& path, int order, char ke
   return create_index(f, first_free_place(f), path, order, lower(keep), key, out);
 }
 
+std::int16_t open_index_reporting(int file, const std::string& path, char keep_position, IndexOpened* outcome,
+                                  std::string* problem) {
+  DataFile* f;
+  if (std::int16_t rc = outside_transaction(file, f)) return rc;
+  const char keep = lower(keep_position);
+  if (keep != 'y' && keep != 'n') return err::bad_keep_position;
+  if (!io().exists(path)) return err::index_missing;
+  const int place = first_free_place(*f);
+  if (place < 0) return err::too_many_indexes;
+  std::unique_ptr<Index> ix;
+  if (std::int16_t rc = open_index_file(*f, path, keep, ix)) return rc;
+  ix->place = place;
+  auto refuse = [&](std::int16_t rc) {
+    io().close(ix->handle);
+    return rc;
+  };
+
+  const bool counts_possible = ix->header.node_count >= 0 && ix->tree_length() <= ix->file_length;
+  const bool root_valid = counts_possible && ix->node_number(ix->header.root) >= 0 &&
+                          read_bytes(ix->handle, ix->header.root, ix->root, -1, -1) == 0 &&
+                          node_valid(*ix, ix->root, ix->header.root);
+  const bool root_agrees = !ix->shape.is_leaf(ix->root) || ix->shape.count(ix->root) == f->header.record_count;
+  IndexOpened done = IndexOpened::as_it_was;
+  if (f->check_indexes || !root_valid || ix->file_length != ix->tree_length() || !root_agrees) {
+    if (std::int16_t rc = check_chain(*f, problem)) return refuse(rc);
+    bool in_step = false;
+    if (root_valid)
+      if (std::int16_t rc = index_in_step(*f, *ix, in_step, nullptr)) return refuse(rc);
+    if (!in_step || ix->file_length > ix->tree_length()) {
+      // Only a program alone with the database changes its index.
+      WriteLock lock(*f);
+      if (lock.rc()) return refuse(lock.rc());
+      if (!in_step) {
+        if (std::int16_t rc = build_from_data(*f, *ix)) return refuse(rc);
+        done = IndexOpened::rebuilt;
+      } else {
+        // Nodes past the tree, left by a rebuild that stopped: not the index's.
+        ix->cut = true;
+        if (std::int16_t rc = flush_index(*ix)) return refuse(rc);
+        done = IndexOpened::cut;
+      }
+    }
+  }
+  if (outcome) *outcome = done;
+  ix->cursor.current = -1;
+  f->indexes[place] = std::move(ix);
+  return static_cast<std::int16_t>(place);
+}
+
 }  // namespace detail
 
 using detail::DataFile;
@@ -216,6 +266,8 @@ std::int16_t ix_create(int file, std::string_view path_view, int order, char kee
                        const KeyDescription& key) {
   DataFile* f;
   if (std::int16_t rc = detail::outside_transaction(file, f)) return rc;
+  detail::WriteLock lock(*f);
+  if (lock.rc()) return lock.rc();
   const std::string path(path_view);
   std::unique_ptr<Index> ix;
   if (std::int16_t rc = detail::make_index(*f, path, order, keep_position, key, ix)) return rc;
@@ -234,44 +286,8 @@ std::int16_t ix_create(int file, std::string_view path_view, int order, char kee
   return static_cast<std::int16_t>(place);
 }
 
-std::int16_t ix_open(int file, std::string_view path_view, char keep_position) {
-  DataFile* f;
-  if (std::int16_t rc = detail::outside_transaction(file, f)) return rc;
-  const char keep = detail::lower(keep_position);
-  if (keep != 'y' && keep != 'n') return err::bad_keep_position;
-  const std::string path(path_view);
-  if (!detail::io().exists(path)) return err::index_missing;
-  const int place = detail::first_free_place(*f);
-  if (place < 0) return err::too_many_indexes;
-  std::unique_ptr<Index> ix;
-  if (std::int16_t rc = detail::open_index_file(*f, path, keep, ix)) return rc;
-  ix->place = place;
-  auto refuse = [&](std::int16_t rc) {
-    detail::io().close(ix->handle);
-    return rc;
-  };
-
-  const bool counts_possible = ix->header.node_count >= 0 && ix->tree_length() <= ix->file_length;
-  const bool root_valid = counts_possible && ix->node_number(ix->header.root) >= 0 &&
-                          detail::read_bytes(ix->handle, ix->header.root, ix->root, -1, -1) == 0 &&
-                          detail::node_valid(*ix, ix->root, ix->header.root);
-  const bool root_agrees = !ix->shape.is_leaf(ix->root) || ix->shape.count(ix->root) == f->header.record_count;
-  if (f->check_indexes || !root_valid || ix->file_length != ix->tree_length() || !root_agrees) {
-    if (std::int16_t rc = detail::check_chain(*f, nullptr)) return refuse(rc);
-    bool in_step = false;
-    if (root_valid)
-      if (std::int16_t rc = detail::index_in_step(*f, *ix, in_step, nullptr)) return refuse(rc);
-    if (!in_step) {
-      if (std::int16_t rc = detail::build_from_data(*f, *ix)) return refuse(rc);
-    } else if (ix->file_length > ix->tree_length()) {
-      // Nodes past the tree, left by a rebuild that stopped: not the index's.
-      ix->cut = true;
-      if (std::int16_t rc = detail::flush_index(*ix)) return refuse(rc);
-    }
-  }
-  ix->cursor.current = -1;
-  f->indexes[place] = std::move(ix);
-  return static_cast<std::int16_t>(place);
+std::int16_t ix_open(int file, std::string_view path, char keep_position) {
+  return detail::open_index_reporting(file, std::string(path), keep_position, nullptr, nullptr);
 }
 
 std::int16_t ix_close(int file, int index) {
@@ -279,9 +295,21 @@ std::int16_t ix_close(int file, int index) {
   if (std::int16_t rc = detail::outside_transaction(file, f)) return rc;
   if (index < 0 || index >= detail::max_indexes) return err::bad_index_number;
   if (!f->indexes[index]) return err::index_not_open;
-  std::int16_t rc = detail::close_index(*f->indexes[index]);
+  Index& ix = *f->indexes[index];
+  // What a failed call left pending is written only with the exclusive
+  // lock; when another program has the database open, it is dropped.
+  std::optional<detail::WriteLock> lock;
+  std::int16_t dropped = 0;
+  if (ix.cache.has_dirty() || ix.root_dirty || ix.header_dirty || ix.cut) {
+    lock.emplace(*f);
+    if ((dropped = lock->rc())) {
+      ix.cache.clear();
+      ix.root_dirty = ix.header_dirty = ix.cut = false;
+    }
+  }
+  std::int16_t rc = detail::close_index(ix);
   f->indexes[index].reset();
-  return rc;
+  return rc ? rc : dropped;
 }
 
 std::int16_t ix_verify(int file, int index, std::string* problem) {

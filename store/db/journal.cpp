@@ -350,13 +350,15 @@ std::int16_t play_back(const std::string& path, std::span<const int> handles) {
   return rc;
 }
 
-std::int16_t recover_journal(const std::string& data_path) {
+std::int16_t recover_journal(const std::string& data_path, bool exclusive, bool* played_back) {
   const std::string path = data_path + format::journal_suffix;
   // Left by a transaction stopped before its journal was in place: nothing
   // was written to the files yet.
   const std::string temporary = data_path + format::journal_new_suffix;
-  if (io().regular_file(temporary)) io().remove(temporary);
+  if (exclusive && io().regular_file(temporary)) io().remove(temporary);
   if (!io().regular_file(path)) return io().exists(path) ? err::journal_damaged : 0;
+  // Another program has the files open: the journal is not ours to apply.
+  if (!exclusive) return err::in_use;
   const int journal = io().open(path);
   if (journal < 0) return err::journal_read;
   JournalImage image;
@@ -367,6 +369,7 @@ std::int16_t recover_journal(const std::string& data_path) {
   io().close(journal);
   for (int h : handles) io().close(h);
   if (!rc && !io().remove(path)) rc = err::journal_remove;
+  if (!rc && played_back) *played_back = true;
   return rc;
 }
 

@@ -27,6 +27,11 @@
 // interrupted call leaves a file longer than its header says, which open
 // notices (data_file.cpp, index_file.cpp).
 //
+// db_begin first takes the exclusive lock (locks.cpp: err::in_use when
+// another program has the database open) and checks that every file is
+// still the one its path names (err::file_replaced); commit and rollback
+// go back to the shared lock; a rollback that fails drops it with the files.
+//
 // States of a data file entry and what moves it:
 //   open, no transaction --db_begin--> in a transaction, no journal
 //   no journal --first write (commit, or a size limit reached)--> journal placed
@@ -168,13 +173,6 @@ std::int16_t write_nodes(Index& ix) {
   return 0;
 }
 
-bool pending(const DataFile& f) {
-  if (!f.appended.empty() || !f.patches.empty() || f.header_dirty || f.cut_to >= 0) return true;
-  return std::any_of(f.indexes.begin(), f.indexes.end(), [](const auto& ix) {
-    return ix && (ix->cache.has_dirty() || ix->root_dirty || ix->header_dirty || ix->cut);
-  });
-}
-
 // Back to the state of db_begin in memory: nothing pending, headers, roots
 // and lengths as they were, no current keys.
 void restore_memory(DataFile& f, const Transaction& tx) {
@@ -208,6 +206,24 @@ void abandon_file(DataFile& f) {
 }
 
 }  // namespace
+
+bool has_pending(const DataFile& f) {
+  if (!f.appended.empty() || !f.patches.empty() || f.header_dirty || f.cut_to >= 0) return true;
+  return std::any_of(f.indexes.begin(), f.indexes.end(), [](const auto& ix) {
+    return ix && (ix->cache.has_dirty() || ix->root_dirty || ix->header_dirty || ix->cut);
+  });
+}
+
+void forget_pending(DataFile& f) {
+  discard_pending(f);
+  for (auto& ix : f.indexes) {
+    if (!ix) continue;
+    ix->cache.clear();
+    ix->root_dirty = false;
+    ix->header_dirty = false;
+    ix->cut = false;
+  }
+}
 
 std::int16_t flush_nodes(Index& ix) {
   if (std::int16_t rc = journal_index(ix, false)) return rc;
@@ -307,8 +323,12 @@ std::int16_t note_failure(DataFile& f, std::int16_t rc) {
   return rc;
 }
 
-std::int16_t begin_transaction(DataFile& f) {
-  if (f.tx) return err::transaction_active;
+namespace {
+
+// db_begin once it holds the exclusive lock.
+std::int16_t begin_locked(DataFile& f) {
+  // Nothing goes into a file that was removed or replaced since it was opened.
+  if (std::int16_t rc = check_identity(f)) return rc;
   // Whatever an earlier failed call left pending belongs to no transaction.
   if (std::int16_t rc = flush_all(f)) return rc;
   auto tx = std::make_unique<Transaction>();
@@ -331,12 +351,23 @@ std::int16_t begin_transaction(DataFile& f) {
   return 0;
 }
 
+}  // namespace
+
+std::int16_t begin_transaction(DataFile& f) {
+  if (f.tx) return err::transaction_active;
+  if (std::int16_t rc = take_exclusive(f)) return rc;
+  std::int16_t rc = begin_locked(f);
+  if (rc) release_exclusive(f);
+  return rc;
+}
+
 std::int16_t commit_transaction(DataFile& f) {
   if (!f.tx) return err::no_transaction;
   Transaction& tx = *f.tx;
   if (tx.failed) return err::transaction_failed;
-  if (!pending(f) && !tx.journal->placed()) {
+  if (!has_pending(f) && !tx.journal->placed()) {
     f.tx.reset();
+    release_exclusive(f);
     return 0;
   }
   std::int16_t rc = journal_all(f);
@@ -347,6 +378,7 @@ std::int16_t commit_transaction(DataFile& f) {
   if (!rc) rc = tx.journal->remove();
   if (rc) return note_failure(f, rc);
   f.tx.reset();
+  release_exclusive(f);
   return 0;
 }
 
@@ -366,7 +398,10 @@ std::int16_t rollback_transaction(DataFile& f) {
   f.tx = std::move(tx);  // restore_memory reads the index slots through it
   restore_memory(f, *f.tx);
   f.tx.reset();
-  if (rc) abandon_file(f);
+  if (rc)
+    abandon_file(f);  // its lock goes with its files
+  else
+    release_exclusive(f);
   return rc;
 }
 

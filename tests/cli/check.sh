@@ -1,8 +1,10 @@
 # check.sh - korvane check on sound and damaged databases: a clean one
 # passes; a damaged index, counts out of step and records without their
-# object are reported; --repair rebuilds the index and the counts and
-# leaves the database openable; damage to the data file itself is reported
-# and left alone; export refuses a database it cannot write whole.
+# object are reported; a header the engine refuses is reported with what
+# the repair keeps, and --repair rebuilds the counts, the index and the
+# objects' counts and leaves the database openable; a broken chain of
+# records is reported and left alone; export refuses a database it cannot
+# write whole.
 . "$(dirname "$0")/lib.sh"
 write_sample app.kvd
 expect 0 import app.kvd --into proj
@@ -54,6 +56,25 @@ expect 1 export Orphan -o orphan-out.kvd
 err_is "korvane: Orphan: string 0 of ZAIN belongs to no window, form or menu and is left out; nothing was exported, so that nothing is lost; 'korvane check Orphan' tells all"
 [ -e orphan-out.kvd ] && fail "export wrote a design that leaves a record out"
 
+# A header whose end of data was set back over all records but the first:
+# the engine refuses to open it; check says what disagrees and what the
+# repair keeps, and changes nothing; --repair gives every record back.
+cp -r proj short
+first=$(od -An -tu2 -j21 -N2 short/SAMPLE.DDD | tr -d ' ')
+printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(( (23 + first) & 255 )) $(( (23 + first) >> 8 )) 0 0)" |
+  dd of=short/SAMPLE.DDD bs=1 seek=16 conv=notrunc 2>/dev/null
+cp short/SAMPLE.DDD short.DDD
+expect 1 check short/SAMPLE.DDD
+out_has "problem: short/SAMPLE.DDD: the database is damaged: the header counts 10 records (0 deleted), the chain 1 (0 deleted)"
+out_has "short/SAMPLE.DDD: --repair keeps its 10 records (0 deleted)"
+cmp -s short/SAMPLE.DDD short.DDD || fail "check changed the damaged database"
+expect 1 list short/SAMPLE.DDD
+expect 0 check short/SAMPLE.DDD --repair
+out_has "repair: rebuilt the counts of short/SAMPLE.DDD from its 10 records (0 deleted)"
+out_has "no problems found"
+expect 0 list short/SAMPLE.DDD
+out_has "window  MAIN  11x51"
+
 # Damage to the data file itself: reported; --repair leaves it as it is.
 cp -r proj chain
 printf 'X' | dd of=chain/SAMPLE.DDD bs=1 seek=20 conv=notrunc 2>/dev/null
@@ -64,8 +85,8 @@ expect 1 check chain/SAMPLE.DDD --repair
 err_has "not repaired: the data file itself is damaged"
 cmp -s chain/SAMPLE.DDD chain.DDD || fail "--repair changed a data file it cannot repair"
 expect 1 list chain/SAMPLE.DDD
-err_is "korvane: chain/SAMPLE.DDD: cannot be opened: its chain of records is broken (engine error -1029)"
+err_is "korvane: chain/SAMPLE.DDD: cannot be opened: a record could not be read: the chain of records is broken (engine error -1029)"
 printf 'not a database, only a few words of text' > junk.DDD
 expect 1 check junk.DDD
-out_has "it does not start with a data file's tag: it is no KORVANE database"
+out_has "problem: ./junk.DDD: the file is not a file of a record database (its tag is wrong)"
 echo "ok"

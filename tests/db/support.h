@@ -160,7 +160,7 @@ class DbTest : public ::testing::Test {
 
 // Passes every call to the real file system, except that call number
 // `fail_at` (counting from 1, every call but exists, regular_file,
-// canonical, size and remove) fails; a failing write first writes half of its bytes, as a full
+// canonical, size, remove, lock and same_file) fails; a failing write first writes half of its bytes, as a full
 // disk would. With `fail_after` set, every call from fail_at on fails.
 class FaultyIo final : public db::FileIo {
  public:
@@ -192,6 +192,9 @@ class FaultyIo final : public db::FileIo {
     return real().close(h) && !fails;
   }
   bool remove(const std::string& p) override { return real().remove(p); }
+  // Locks and the identity check pass through, neither counted nor failed.
+  bool lock(int h, db::LockKind kind) override { return real().lock(h, kind); }
+  bool same_file(int h, const std::string& p) override { return real().same_file(h, p); }
   bool rename(const std::string& a, const std::string& b) override {
     bool fails = hit();
     rename_calls.push_back(calls);

@@ -21,6 +21,8 @@
 #include "store/db/db.h"
 #include "store/project_commands.h"
 #include "store/project_list.h"
+#include "store/project_model.h"
+#include "store/unsaved_changes.h"
 
 namespace fs = std::filesystem;
 namespace hl = kit::headless;
@@ -87,6 +89,12 @@ protected:
             if (s.find(text) != std::string::npos)
                 return true;
         return false;
+    }
+    // Close, and drop the keys it types ahead for the menu bar.
+    void close_project()
+    {
+        store::project_close_command();
+        KeyFlush();
     }
     std::string list_path() const { return (home / "PROJECTS.LST").string(); }
     std::string name_at(int i)
@@ -207,6 +215,131 @@ TEST_F(Commands, AProjectWhoseDatabaseCannotBeMadeOpensWithAMessage)
     EXPECT_EQ(c.current_project, 0);
     EXPECT_LT(c.database, 0);
     EXPECT_EQ(c.pending_command, 28);
+}
+
+// A damaged database is described and offered its repair: No leaves the
+// files as they are (nothing can be loaded or saved), Yes mends them,
+// opens the project and says what was kept.
+TEST_F(Commands, ADamagedDatabaseIsOfferedItsRepair)
+{
+    create("Demo", "DEMO");
+    keys = {key_enter};
+    store::project_open_command();
+    store::Current& c = store::current();
+    for (uint32_t s = 0; s < 6; ++s) {
+        std::vector<std::byte> record(256, std::byte{0x20});
+        const db::ObjectKey key = db::make_object_key(s == 0 ? 0 : 50, "MAIN", s == 0 ? 0 : s);
+        std::memcpy(record.data(), &key, sizeof key);
+        ASSERT_EQ(db::db_add(c.database, record), 0);
+    }
+    close_project();
+    // The header's end of data set back over the last two records.
+    const fs::path data = home / "proj" / "DEMO.DDD";
+    std::fstream file(data, std::ios::in | std::ios::out | std::ios::binary);
+    const int32_t end = 20 + 4 * 259;
+    file.seekp(16);
+    file.write(reinterpret_cast<const char*>(&end), sizeof end);
+    file.close();
+    const auto damaged_size = fs::file_size(data);
+    const auto damaged_time = fs::last_write_time(data);
+
+    keys = {key_enter, 'x', 'n', 'x'};
+    store::project_open_command();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(seen("The object database is damaged:"));
+    EXPECT_TRUE(seen("the header counts 6 records (0 deleted), the chain 4 (0 deleted)"));
+    EXPECT_TRUE(seen("Repair the object database now?"));
+    EXPECT_TRUE(seen("The object database was left as it is."));
+    EXPECT_LT(c.database, 0);
+    EXPECT_EQ(c.current_project, 0);
+    EXPECT_EQ(fs::last_write_time(data), damaged_time);
+    close_project();
+
+    screens.clear();
+    keys = {key_enter, 'x', 'y', 'x'};
+    store::project_open_command();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(seen("The object database was repaired:"));
+    EXPECT_TRUE(seen("6 records kept (0 of them deleted); the index was rebuilt."));
+    ASSERT_GE(c.database, 0);
+    EXPECT_EQ(c.stored_windows.size(), 1u);
+    EXPECT_EQ(fs::file_size(data), damaged_size);
+    EXPECT_EQ(db::db_check(c.database), 0);
+}
+
+// A journal that cannot be played back is reported; the files, the
+// journal among them, stay as they are.
+TEST_F(Commands, ADamagedJournalIsReportedAndNothingChanges)
+{
+    create("Demo", "DEMO");
+    keys = {key_enter};
+    store::project_open_command();
+    close_project();
+    const fs::path journal = home / "proj" / "DEMO.DDD.journal";
+    std::ofstream(journal, std::ios::binary) << "not a journal at all";
+    const auto data_time = fs::last_write_time(home / "proj" / "DEMO.DDD");
+
+    keys = {key_enter, 'x'};
+    store::project_open_command();
+    EXPECT_TRUE(seen("the journal of an interrupted save is damaged"));
+    EXPECT_TRUE(seen(journal.string()));
+    EXPECT_TRUE(seen("Nothing was changed."));
+    EXPECT_LT(store::current().database, 0);
+    EXPECT_EQ(fs::file_size(journal), 20u);
+    EXPECT_EQ(fs::last_write_time(home / "proj" / "DEMO.DDD"), data_time);
+}
+
+// Closing the project or leaving with changed objects lists them first:
+// Esc stays, L leaves them unsaved, S saves them all; a save that fails
+// (here: another program has the database open) keeps the user there with
+// the object still changed.
+TEST_F(Commands, LeavingWithUnsavedChangesAsksFirst)
+{
+    create("Demo", "DEMO");
+    keys = {key_enter};
+    store::project_open_command();
+    store::Current& c = store::current();
+    const auto add_window = [&](const char* name) {
+        auto w = std::make_unique<store::WindowObject>();
+        w->record = store::new_record<store::WindowRecord>();
+        store::pad_name(w->record->key.owner, name);
+        w->record->title_pos = 1;
+        w->changed = store::changed_never_stored | store::changed_window;
+        c.open_windows.append(std::move(w));
+    };
+    add_window("FIRST");
+    add_window("SECOND");
+    EXPECT_EQ(store::changed_designs().size(), 2u);
+
+    keys = {key_esc};
+    close_project();
+    EXPECT_TRUE(seen("Changes to these objects are not saved:"));
+    EXPECT_TRUE(seen("window  FIRST"));
+    EXPECT_TRUE(seen("window  SECOND"));
+    EXPECT_EQ(c.current_project, 0) << "Esc keeps the project open";
+
+    {
+        db::DatabaseLock other;
+        ASSERT_EQ(other.take((home / "proj" / "DEMO.DDD").string(), false), 0);
+        screens.clear();
+        keys = {'s', 'x'};
+        EXPECT_FALSE(store::may_leave("leave KORVANE", "stay in KORVANE"));
+        EXPECT_TRUE(seen("The window FIRST could not be saved:"));
+        EXPECT_TRUE(seen("the database is in use by another program"));
+        EXPECT_EQ(store::changed_designs().size(), 2u);
+    }
+    keys = {'s'};
+    EXPECT_TRUE(store::may_leave("leave KORVANE", "stay in KORVANE"));
+    EXPECT_TRUE(store::changed_designs().empty());
+    EXPECT_EQ(c.stored_windows.size(), 2u);
+
+    add_window("THIRD");
+    keys = {'l'};
+    close_project();
+    EXPECT_EQ(c.current_project, -1) << "L closes without saving";
+    keys = {key_enter};
+    store::project_open_command();
+    EXPECT_EQ(c.stored_windows.size(), 2u);
 }
 
 TEST_F(Commands, CommandsWithoutProjectsSaySo)
