@@ -2,6 +2,7 @@
 // the commands themselves.
 #include "cli/cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include "cli/check.h"
+#include "cli/design_database.h"
+#include "cli/design_file.h"
+#include "cli/design_values.h"
 #include "cli/output_file.h"
 #include "cli/project_access.h"
 #include "codegen/declarations.h"
@@ -29,9 +33,6 @@
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/temporary_file.h"
-#include "cli/design_database.h"
-#include "cli/design_file.h"
-#include "cli/design_values.h"
 #include "store/object_store.h"
 #include "store/project_model.h"
 
