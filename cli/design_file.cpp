@@ -600,6 +600,7 @@ struct Patch {
     std::size_t sub;         // which string, key, field or item of the object
     std::size_t offset;
     std::string bytes;
+    int line;
 };
 
 struct PendingObject {
@@ -669,6 +670,7 @@ private:
     void finish(Design& design);
 
     std::size_t target_size(Target target) const;
+    std::string check_keys(const Design& design) const;
 
     std::string_view text_;
     std::string_view file_;
@@ -772,6 +774,10 @@ std::string Reader::start_object(const Line& line, Block block, const Token& nam
                                      std::to_string(name_length) + " fit");
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
         return fail(line.number, "a window, form or menu needs a name");
+    // A key's name ends at its first NUL: the rest could be neither told
+    // apart nor written back.
+    if (text.find('\0') != std::string_view::npos)
+        return fail(line.number, "a name cannot hold a NUL byte");
     PendingObject pending;
     padded_name(pending.name, text);
     const std::string key(pending.name, name_length);
@@ -903,7 +909,7 @@ std::string Reader::patch(const Line& line, std::string_view name, std::string_v
     const std::size_t size = target_size(target);
     if (static_cast<std::size_t>(offset) + bytes.size() > size)
         return fail(line.number, "the bytes reach past the record's " + std::to_string(size) + " bytes");
-    Patch p{target, 0, static_cast<std::size_t>(offset), bytes};
+    Patch p{target, 0, static_cast<std::size_t>(offset), bytes, line.number};
     if (target == Target::project) {
         project_patches_.push_back(std::move(p));
         return "";
@@ -1072,6 +1078,49 @@ void Reader::finish(Design& design)
     }
 }
 
+// Whether every record of the object carries the object's key: its own
+// kind and name, sub-records of their own type under that name, each
+// number once.  Only "bytes at" lines that reach into keys can break this.
+bool keys_agree(const DesignObject& o)
+{
+    const RecordKey& own = object_key(o);
+    const auto same_owner = [&](const RecordKey& k) {
+        return std::memcmp(k.owner, own.owner, sizeof own.owner) == 0;
+    };
+    if (own.type != o.type || (o.type != type_window && (o.window.key.type != window_type_of(o.type) ||
+                                                         !same_owner(o.window.key))))
+        return false;
+    const auto subs_agree = [&](const auto& records, int16_t type) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].key.type != type || !same_owner(records[i].key) ||
+                (i > 0 && records[i].key.sequence == records[i - 1].key.sequence))
+                return false;
+        return true;
+    };
+    return subs_agree(o.strings, type_string) && subs_agree(o.keys, type_func_key) &&
+           subs_agree(o.fields, type_field) && subs_agree(o.items, type_menu_item);
+}
+
+// The finished design (sub-records in sequence order) as the database
+// would hold it: every object's records under its key, no name twice.
+std::string Reader::check_keys(const Design& design) const
+{
+    std::set<std::string> owners;
+    for (std::size_t n = 0; n < design.objects.size(); ++n) {
+        const DesignObject& o = design.objects[n];
+        const RecordKey& own = object_key(o);
+        if (keys_agree(o) && owners.insert(std::string(own.owner, sizeof own.owner)).second)
+            continue;
+        int line = objects_[n].line;
+        for (const Patch& p : object_patches_[n])
+            if (p.offset < sizeof(RecordKey))
+                line = p.line;
+        return fail(line, "these bytes change a record's key (its kind, name or number) away from its "
+                          "block's; every record of an object carries the object's name");
+    }
+    return "";
+}
+
 std::string Reader::read(Design& design)
 {
     std::string_view rest = text_;
@@ -1097,7 +1146,11 @@ std::string Reader::read(Design& design)
         if (!error.empty())
             return error;
     }
-    finish(design);
+    Design read;
+    finish(read);
+    if (std::string error = check_keys(read); !error.empty())
+        return error;
+    design = std::move(read);
     return "";
 }
 

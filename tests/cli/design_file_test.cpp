@@ -514,9 +514,16 @@ TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
         {head + "[windw X]\n", "f.kvd:3: '[windw X]' is no block"},
         {head + "bytes at 250 = 00 00 00 00 00 00 00\n", "f.kvd:3: the bytes reach past the record's 256 bytes"},
         {head + "bytes at 2 = 0g\n", "f.kvd:3: bytes are written as two hexadecimal digits each"},
+        // bytes that take a record away from its object: another owner, type or number
+        {head + "[string 0]\nbytes at 30 = 03\n", "f.kvd:4: these bytes change a record's key"},
+        {head + "[string 0]\nrow = 1\nbytes at 0 = 3c 00\n", "f.kvd:5: these bytes change a record's key"},
+        {head + "[key 0]\n[key 1]\nbytes at 35 = 00\n", "f.kvd:5: these bytes change a record's key"},
+        {"korvane design 1\n[form F]\nwindow bytes at 2 = 47\n", "f.kvd:3: these bytes change a record's key"},
         {"korvane design 1\n[string 0]\n", "f.kvd:2: [string] belongs after its window, form or menu"},
         {"korvane design 1\n[window \"" + std::string(33, 'n') + "\"]\n",
          "f.kvd:2: the name is 33 characters; at most 32 fit"},
+        {"korvane design 1\n[window \"A\\x00B\"]\n", "f.kvd:2: a name cannot hold a NUL byte"},
+        {std::string("korvane design 1\n[menu \0M]\n", 27), "f.kvd:2: a name cannot hold a NUL byte"},
         {head + "hot key = KEY_F99\n", "f.kvd:3: 'hot key' is no property of a window"},
         {"korvane design 1\n[form F]\n[field]\nhot key = KEY_F99\n", "f.kvd:4: hot key: 'KEY_F99' is no key name"},
     };
