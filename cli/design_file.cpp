@@ -608,6 +608,7 @@ struct PendingObject {
     char name[33];
     int line;
     Counters stated;
+    std::set<uint32_t> taken[4];  // sequence numbers of the strings, keys, fields, items
 };
 
 // A line cut into its parts, comments removed.
@@ -809,32 +810,32 @@ std::string Reader::start_sub_record(const Line& line, Block block, const std::v
     if (tokens.size() > 2 || (tokens.size() == 2 && tokens[1].quoted))
         return fail(line.number, "[" + std::string(info.header) + " N] takes one number");
 
-    // The sequence numbers taken so far, and the next one free.
-    std::vector<uint32_t> taken;
-    std::optional<uint32_t> stated;
-    const auto collect = [&](const auto& records) {
-        for (const auto& r : records)
-            taken.push_back(uint32_t{r.key.sequence});
-    };
-    switch (block) {
-    case Block::string: collect(o.strings); stated = owner.stated.strings; break;
-    case Block::key: collect(o.keys); stated = owner.stated.keys; break;
-    case Block::field: collect(o.fields); stated = owner.stated.subs; break;
-    default: collect(o.items); stated = owner.stated.subs; break;
-    }
-    uint32_t sequence = stated.value_or(0);
-    for (const uint32_t t : taken)
-        sequence = std::max(sequence, t + 1);
+    // The sequence numbers taken so far, and the next one free: one more
+    // than the highest, or the stated counter.
+    const std::optional<uint32_t> stated = block == Block::string ? owner.stated.strings
+                                           : block == Block::key  ? owner.stated.keys
+                                                                  : owner.stated.subs;
+    std::set<uint32_t>& taken = owner.taken[block == Block::string ? 0 : block == Block::key ? 1
+                                            : block == Block::field ? 2 : 3];
+    // The object's record counts them in 16 bits.
+    if (taken.size() >= static_cast<std::size_t>(INT16_MAX))
+        return fail(line.number, "an object holds at most " + std::to_string(INT16_MAX) + " " +
+                                     std::string(info.header) + " blocks");
+    if (tokens.size() < 2 && taken.contains(UINT32_MAX))
+        return fail(line.number, "no number follows " + std::to_string(UINT32_MAX) + ": give this block its number, [" +
+                                     std::string(info.header) + " N]");
+    uint32_t sequence = std::max(stated.value_or(0), taken.empty() ? 0 : *taken.rbegin() + 1);
     if (tokens.size() == 2) {
         long long n = 0;
         if (!design::parse_number(tokens[1].text, n) || n < 0 || n > 0xFFFFFFFFLL)
             return fail(line.number, "'" + tokens[1].text + "' is no sequence number (0 up)");
         sequence = static_cast<uint32_t>(n);
-        if (std::find(taken.begin(), taken.end(), sequence) != taken.end())
+        if (taken.contains(sequence))
             return fail(line.number, "[" + std::string(info.header) + " " + tokens[1].text +
                                          "] is given twice in the object at line " +
                                          std::to_string(owner.line));
     }
+    taken.insert(sequence);
     switch (block) {
     case Block::string:
         o.strings.push_back(base_string(o.window));

@@ -488,6 +488,9 @@ TEST(DesignFile, ValuesAreReadInWordsConstantsAndNumbers)
 TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
 {
     const std::string head = "korvane design 1\n[window MAIN]\n";
+    std::string many_strings;  // one more than a window's 16-bit count holds
+    for (int i = 0; i < 32768; ++i)
+        many_strings += "[string]\n";
     struct Case {
         std::string text;
         std::string message;
@@ -509,6 +512,9 @@ TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
         {head + "fill = \"ab\"\n", "f.kvd:3: fill: one character is wanted, the text holds 2"},
         {head + "[field 1]\n", "f.kvd:3: only a form has [field] blocks"},
         {head + "[string 1]\n[string 1]\n", "f.kvd:4: [string 1] is given twice in the object at line 2"},
+        {head + "[key 4294967294]\n[key 4294967295]\n[key]\n",
+         "f.kvd:5: no number follows 4294967295: give this block its number, [key N]"},
+        {head + many_strings, "f.kvd:32770: an object holds at most 32767 string blocks"},
         {head + "[form MAIN]\n", "f.kvd:3: the name MAIN is taken by the object at line 2"},
         {head + "[project]\n", "f.kvd:3: the project's blocks come before the first window, form or menu"},
         {head + "[windw X]\n", "f.kvd:3: '[windw X]' is no block"},
