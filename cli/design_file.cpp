@@ -657,7 +657,7 @@ public:
 private:
     std::string fail(int line, std::string_view what) const
     {
-        return std::string(file_) + ":" + std::to_string(line) + ": " + std::string(what);
+        return design::printable(std::string(file_) + ":" + std::to_string(line) + ": " + std::string(what));
     }
     std::string version_line(const Line& line) const;
     std::string header(const Line& line);

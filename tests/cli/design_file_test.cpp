@@ -500,6 +500,9 @@ TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
         {"korvane design 1\ntop = 1\n", "f.kvd:2: 'top' comes before the first [block]"},
         {head + "border = dubble\n", "f.kvd:3: border: 'dubble' is no border"},
         {head + "colur = red on blue\n", "f.kvd:3: 'colur' is no property of a window"},
+        // the file's control bytes never reach the terminal as they are
+        {head + "co\x1b[2Jl\x7f = 1\n", "f.kvd:3: 'co\\x1b[2jl\\x7f' is no property of a window"},
+        {head + "\xc2\x9b\xff\xc3\xa9 = 1\n", "f.kvd:3: '\\xc2\\x9b\\xff\xc3\xa9' is no property"},
         {head + "colour = red on yellow\n", "f.kvd:3: colour: 'yellow' is no background colour"},
         {head + "top = 70000\n", "f.kvd:3: top: 70000 does not fit: the field holds -32768 to 65535"},
         {head + "top = 1\n\ntop = 2\n", "f.kvd:5: top is given twice in this block (first at line 3)"},
