@@ -18,6 +18,12 @@ expect 1 header bad.kvd -o bad.h
 err_is "korvane: bad.kvd:$line: title: the quoted text has no closing quote"
 [ -e bad.h ] && fail "a refused header wrote bad.h"
 
+# A name holding an escape sequence is listed with the escape shown, never
+# sent to the terminal.
+printf 'korvane design 1\n[window "\\x1b]2;T\\x07X"]\n' > escape.kvd
+expect 0 list escape.kvd
+[ "$(cat out)" = 'window  \x1b]2;T\x07X  1x1' ] || fail "list says: $(od -c out)"
+
 # Import, list, export; import the export under another name; the second
 # export is the first but for the project's name and directory.
 expect 0 import app.kvd --into proj
