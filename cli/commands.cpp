@@ -197,9 +197,11 @@ const Command* find_command(std::string_view name)
 
 // ---- messages ---------------------------------------------------------------
 
+// Messages, names and report lines carry what files hold: their control
+// bytes are shown as escapes, never sent to the terminal as they are.
 int fail(std::string_view message)
 {
-    std::fprintf(stderr, "korvane: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "korvane: %s\n", cli::design::printable(message).c_str());
     return 1;
 }
 
@@ -391,7 +393,7 @@ int run_list(const Invocation& inv)
         rows.push_back({key.type == store::type_form   ? "form"
                         : key.type == store::type_menu ? "menu"
                                                        : "window",
-                        cli::design::utf8_of_cp437(cli::shown_name(key)), size});
+                        cli::design::printable(cli::design::utf8_of_cp437(cli::shown_name(key))), size});
     }
     std::size_t width = 0;
     for (const Row& r : rows)
@@ -709,9 +711,9 @@ int run_import(const Invocation& inv)
 int print_report(const CheckReport& report)
 {
     for (const std::string& line : report.lines)
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n", cli::design::printable(line).c_str());
     for (const std::string& problem : report.problems)
-        std::printf("problem: %s\n", problem.c_str());
+        std::printf("problem: %s\n", cli::design::printable(problem).c_str());
     if (report.problems.empty())
         std::printf("no problems found\n");
     else
@@ -796,7 +798,7 @@ int run_check(const Invocation& inv)
     }
     db::db_close(file);
     for (const std::string& line : repaired)
-        std::printf("repair: %s\n", line.c_str());
+        std::printf("repair: %s\n", cli::design::printable(line).c_str());
     return print_report(check_database(place));
 }
 

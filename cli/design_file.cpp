@@ -610,20 +610,26 @@ struct Patch {
     std::size_t sub;         // which string, key, field or item of the object
     std::size_t offset;
     std::string bytes;
+    int line;
 };
 
 // The sub-records of one kind in file order: strings, keys, fields or items.
 enum SubKind { strings_kind, keys_kind, subs_kind };
+
+// The block headers of one kind of sub-record in an object.
+struct SubBlocks {
+    std::vector<bool> numbered;  // in file order: whether the header gave its number
+    std::vector<int> lines;      // in file order: the header's line
+    std::set<uint32_t> given;    // the numbers the headers gave
+};
 
 struct PendingObject {
     DesignObject object;
     char name[33];
     int line;
     Counters stated;
-    // For each string, key, and field or item, in file order: whether its
-    // block header gave its number.
-    std::vector<bool> numbered[3];
-    std::vector<int> field_lines;  // the header line of each field, in file order
+    // The blocks of each kind: strings, keys, and fields or items.
+    SubBlocks blocks[3];
 };
 
 // A line cut into its parts, comments removed.
@@ -681,7 +687,7 @@ public:
 private:
     std::string fail(int line, std::string_view what) const
     {
-        return std::string(file_) + ":" + std::to_string(line) + ": " + std::string(what);
+        return design::printable(std::string(file_) + ":" + std::to_string(line) + ": " + std::string(what));
     }
     std::string version_line(const Line& line) const;
     std::string header(const Line& line);
@@ -692,11 +698,13 @@ private:
     std::string patch(const Line& line, std::string_view name, std::string_view value, Target target);
     std::string value_into(const Line& line, std::string_view name, std::string_view value,
                            Table table, std::span<std::byte> record, bool& found);
+    std::string number_blocks(PendingObject& pending) const;
     std::string check_fields(const PendingObject& pending) const;
     std::string check_program_names() const;
     std::string finish(Design& design);
 
     std::size_t target_size(Target target) const;
+    std::string check_keys(const Design& design) const;
 
     std::string_view text_;
     std::string_view file_;
@@ -801,6 +809,10 @@ std::string Reader::start_object(const Line& line, Block block, const Token& nam
                                      std::to_string(name_length) + " fit");
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
         return fail(line.number, "a window, form or menu needs a name");
+    // A key's name ends at its first NUL: the rest could be neither told
+    // apart nor written back.
+    if (text.find('\0') != std::string_view::npos)
+        return fail(line.number, "a name cannot hold a NUL byte");
     PendingObject pending;
     padded_name(pending.name, text);
     const std::string key(pending.name, name_length);
@@ -837,32 +849,25 @@ std::string Reader::start_sub_record(const Line& line, Block block, const std::v
     // A block without a number gets one once the whole object is read
     // (number_sub_records); a numbered one must not repeat another's.
     const SubKind kind = block == Block::string ? strings_kind : block == Block::key ? keys_kind : subs_kind;
-    std::vector<uint32_t> taken;
-    const auto collect = [&](const auto& records) {
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (owner.numbered[kind][i])
-                taken.push_back(uint32_t{records[i].key.sequence});
-    };
-    switch (block) {
-    case Block::string: collect(o.strings); break;
-    case Block::key: collect(o.keys); break;
-    case Block::field: collect(o.fields); break;
-    default: collect(o.items); break;
-    }
+    SubBlocks& blocks = owner.blocks[kind];
+    // The object's record counts them in 16 bits.
+    if (blocks.lines.size() >= static_cast<std::size_t>(INT16_MAX))
+        return fail(line.number, "an object holds at most " + std::to_string(INT16_MAX) + " " +
+                                     std::string(info.header) + " blocks");
     uint32_t sequence = 0;
     if (tokens.size() == 2) {
         long long n = 0;
         if (!design::parse_number(tokens[1].text, n) || n < 0 || n > 0xFFFFFFFFLL)
             return fail(line.number, "'" + tokens[1].text + "' is no sequence number (0 up)");
         sequence = static_cast<uint32_t>(n);
-        if (std::find(taken.begin(), taken.end(), sequence) != taken.end())
+        if (blocks.given.contains(sequence))
             return fail(line.number, "[" + std::string(info.header) + " " + tokens[1].text +
                                          "] is given twice in the object at line " +
                                          std::to_string(owner.line));
+        blocks.given.insert(sequence);
     }
-    owner.numbered[kind].push_back(tokens.size() == 2);
-    if (block == Block::field)
-        owner.field_lines.push_back(line.number);
+    blocks.numbered.push_back(tokens.size() == 2);
+    blocks.lines.push_back(line.number);
     switch (block) {
     case Block::string:
         o.strings.push_back(base_string(o.window));
@@ -937,7 +942,7 @@ std::string Reader::patch(const Line& line, std::string_view name, std::string_v
     const std::size_t size = target_size(target);
     if (static_cast<std::size_t>(offset) + bytes.size() > size)
         return fail(line.number, "the bytes reach past the record's " + std::to_string(size) + " bytes");
-    Patch p{target, 0, static_cast<std::size_t>(offset), bytes};
+    Patch p{target, 0, static_cast<std::size_t>(offset), bytes, line.number};
     if (target == Target::project) {
         project_patches_.push_back(std::move(p));
         return "";
@@ -1089,24 +1094,25 @@ std::string Reader::property(const Line& line)
 // The numbers of the blocks that gave none, in file order: each takes the
 // next after the counter and the records above it, as a sub-record made
 // in the designer would, passing over every number that a numbered block
-// of the object gives, wherever that block stands.
+// of the object gives, wherever that block stands.  Answers the place of
+// the first block that no number up to 4294967295 is left for, or
+// records.size() when every block has its number.
 template <class Record>
-void number_sub_records(std::vector<Record>& records, const std::vector<bool>& numbered,
-                        std::optional<uint32_t> stated)
+std::size_t number_sub_records(std::vector<Record>& records, const SubBlocks& blocks,
+                               std::optional<uint32_t> stated)
 {
-    std::set<uint32_t> given;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (numbered[i])
-            given.insert(records[i].key.sequence);
-    uint32_t next = stated.value_or(0);
+    uint64_t next = stated.value_or(0);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!numbered[i]) {
-            while (given.count(next))
+        if (!blocks.numbered[i]) {
+            while (next <= UINT32_MAX && blocks.given.contains(static_cast<uint32_t>(next)))
                 ++next;
-            records[i].key.sequence = next;
+            if (next > UINT32_MAX)
+                return i;
+            records[i].key.sequence = static_cast<uint32_t>(next);
         }
-        next = std::max(next, records[i].key.sequence + 1);
+        next = std::max(next, uint64_t{records[i].key.sequence} + 1);
     }
+    return records.size();
 }
 
 template <class Record>
@@ -1116,6 +1122,29 @@ void sort_by_sequence(std::vector<Record>& records)
         const uint32_t first = a.key.sequence, second = b.key.sequence;
         return first < second;
     });
+}
+
+// Numbers for the object's blocks that gave none (number_sub_records).
+std::string Reader::number_blocks(PendingObject& pending) const
+{
+    DesignObject& o = pending.object;
+    const auto number = [&](auto& records, SubKind kind, std::optional<uint32_t> stated,
+                            std::string_view header) -> std::string {
+        const SubBlocks& blocks = pending.blocks[kind];
+        const std::size_t failed = number_sub_records(records, blocks, stated);
+        if (failed == records.size())
+            return "";
+        return fail(blocks.lines[failed], "no number up to " + std::to_string(UINT32_MAX) +
+                                              " is left for this block after the ones above it: give it "
+                                              "its number, [" + std::string(header) + " N]");
+    };
+    std::string error = number(o.strings, strings_kind, pending.stated.strings, "string");
+    if (error.empty())
+        error = number(o.keys, keys_kind, pending.stated.keys, "key");
+    if (error.empty())
+        error = o.type == type_form ? number(o.fields, subs_kind, pending.stated.subs, "field")
+                                    : number(o.items, subs_kind, pending.stated.subs, "item");
+    return error;
 }
 
 // What no field can go without: the kit refuses a field with no input
@@ -1128,12 +1157,12 @@ std::string Reader::check_fields(const PendingObject& pending) const
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const FieldRecord& f = fields[i];
         if (names::is_blank(std::string_view(f.buffer, strnlen(f.buffer, sizeof f.buffer))))
-            return fail(pending.field_lines[i],
+            return fail(pending.blocks[subs_kind].lines[i],
                         "the field has no buffer; a field needs one, a C name (buffer = \"name\")");
         const std::string picture(f.picture, strnlen(f.picture, sizeof f.picture));
         if (PicWidth(picture.c_str()) <= 0)
-            return fail(pending.field_lines[i], "the field has no picture with an input position; a field "
-                                                "needs one (picture = \"XXXX\")");
+            return fail(pending.blocks[subs_kind].lines[i],
+                        "the field has no picture with an input position; a field needs one (picture = \"XXXX\")");
     }
     return "";
 }
@@ -1180,10 +1209,8 @@ std::string Reader::finish(Design& design)
     for (std::size_t n = 0; n < objects_.size(); ++n) {
         PendingObject& pending = objects_[n];
         DesignObject& o = pending.object;
-        number_sub_records(o.strings, pending.numbered[strings_kind], pending.stated.strings);
-        number_sub_records(o.keys, pending.numbered[keys_kind], pending.stated.keys);
-        number_sub_records(o.fields, pending.numbered[subs_kind], pending.stated.subs);
-        number_sub_records(o.items, pending.numbered[subs_kind], pending.stated.subs);
+        if (std::string error = number_blocks(pending); !error.empty())
+            return error;
         finish_object(o, pending.name, pending.stated);
         for (const Patch& p : object_patches_[n])
             std::memcpy(patched_bytes(o, p).data() + p.offset, p.bytes.data(), p.bytes.size());
@@ -1199,6 +1226,48 @@ std::string Reader::finish(Design& design)
     }
     design.project = project;
     design.objects = std::move(objects);
+    return "";
+}
+
+// Whether every record of the object carries the object's key: its own
+// kind and the name its block header gives (checked as a C name and
+// unique), sub-records of their own type under that name, each number
+// once.  Only "bytes at" lines that reach into keys can break this.
+bool keys_agree(const DesignObject& o, const char (&name)[33])
+{
+    const RecordKey& own = object_key(o);
+    const auto same_owner = [&](const RecordKey& k) {
+        return std::memcmp(k.owner, name, sizeof k.owner) == 0;
+    };
+    if (own.type != o.type || !same_owner(own))
+        return false;
+    if (o.type != type_window && (o.window.key.type != window_type_of(o.type) || !same_owner(o.window.key)))
+        return false;
+    const auto subs_agree = [&](const auto& records, int16_t type) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].key.type != type || !same_owner(records[i].key) ||
+                (i > 0 && records[i].key.sequence == records[i - 1].key.sequence))
+                return false;
+        return true;
+    };
+    return subs_agree(o.strings, type_string) && subs_agree(o.keys, type_func_key) &&
+           subs_agree(o.fields, type_field) && subs_agree(o.items, type_menu_item);
+}
+
+// The finished design (sub-records in sequence order) as the database
+// would hold it: every object's records under its key.
+std::string Reader::check_keys(const Design& design) const
+{
+    for (std::size_t n = 0; n < design.objects.size(); ++n) {
+        if (keys_agree(design.objects[n], objects_[n].name))
+            continue;
+        int line = objects_[n].line;
+        for (const Patch& p : object_patches_[n])
+            if (p.offset < sizeof(RecordKey))
+                line = p.line;
+        return fail(line, "these bytes change a record's key (its kind, name or number) away from its "
+                          "block's; every record of an object carries the object's name");
+    }
     return "";
 }
 
@@ -1227,7 +1296,13 @@ std::string Reader::read(Design& design)
         if (!error.empty())
             return error;
     }
-    return finish(design);
+    Design read;
+    if (std::string error = finish(read); !error.empty())
+        return error;
+    if (std::string error = check_keys(read); !error.empty())
+        return error;
+    design = std::move(read);
+    return "";
 }
 
 }  // namespace

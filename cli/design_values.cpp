@@ -647,6 +647,26 @@ std::string c_name_problem(std::string_view name)
     return "";
 }
 
+std::string printable(std::string_view text)
+{
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto b = static_cast<unsigned char>(text[pos]);
+        std::size_t next = pos;
+        const char32_t ch = b >= 0x80 ? decode_utf8(text, next) : b;
+        if ((b >= 0x20 && b < 0x7F) || ch > 0x9F) {
+            out.append(text.substr(pos, b < 0x80 ? 1 : next - pos));
+            pos = b < 0x80 ? pos + 1 : next;
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02x", b);
+        out += escape;
+        ++pos;
+    }
+    return out;
+}
+
 std::string quote(std::string_view bytes)
 {
     std::string out = "\"";

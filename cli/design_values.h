@@ -86,4 +86,9 @@ bool parse_number(std::string_view text, long long& value);
 // Lower case with runs of blanks made one, as names and words are compared.
 std::string normalised(std::string_view text);
 
+// Text from a file as a message may show it on a terminal: control bytes,
+// C1 controls and bytes that are no UTF-8 written as \xHH escapes, so that
+// a file cannot move the cursor, set colours or clear the screen.
+std::string printable(std::string_view text);
+
 }  // namespace cli::design

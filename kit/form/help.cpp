@@ -5,7 +5,8 @@
 // with "@", are its text.  Lines before the first "@" line are comments.
 // Tabs count to the next multiple of eight columns; a trailing CR is
 // dropped, so files written on DOS read the same.  Only a regular file is
-// read: anything else in its place "cannot be read".
+// read: anything else in its place "cannot be read", and one larger than
+// any help file written by hand "is too large".
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,35 +42,46 @@ std::string expand_tabs(const std::string &line) {
   return out;
 }
 
+// A help file this large is damage or not one: read whole at F1, it would
+// hold the program up and take many times its size in memory.
+constexpr std::size_t max_help_size = 16 << 20;
+
+enum class Reading { read, unreadable, too_large };
+
 // The whole help file, when it is a regular file that can be read.  It is
 // opened without blocking, so a FIFO or a device in its place is refused
 // at once instead of waiting for a writer.
-std::optional<std::string> read_help_file(const std::string &file) {
+Reading read_help_file(const std::string &file, std::string &text) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return Reading::unreadable;
   struct stat st {};
-  std::optional<std::string> text;
+  Reading result = Reading::unreadable;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    text.emplace();
+    result = static_cast<std::size_t>(st.st_size) > max_help_size ? Reading::too_large : Reading::read;
     char block[4096];
-    for (;;) {
+    while (result == Reading::read) {
       const ssize_t n = ::read(fd, block, sizeof block);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) text.reset();
+      if (n < 0) result = Reading::unreadable;
       if (n <= 0) break;
-      text->append(block, static_cast<std::size_t>(n));
+      text.append(block, static_cast<std::size_t>(n));
+      if (text.size() > max_help_size) result = Reading::too_large;  // it grew while read
     }
   }
   ::close(fd);
-  return text;
+  return result;
 }
 
 // The category's text; a short notice when the file or the category is
 // missing.
 HelpText load(const std::string &file, int category) {
-  const std::optional<std::string> text = read_help_file(file);
-  if (!text) return {.title = " Help ", .lines = {"The help file cannot be read."}};
-  std::istringstream in(*text);
+  std::string text;
+  switch (read_help_file(file, text)) {
+    case Reading::unreadable: return {.title = " Help ", .lines = {"The help file cannot be read."}};
+    case Reading::too_large: return {.title = " Help ", .lines = {"The help file is too large to be read."}};
+    case Reading::read: break;
+  }
+  std::istringstream in(std::move(text));
   HelpText found;
   bool inside = false, seen = false;
   for (std::string line; std::getline(in, line);) {

@@ -225,15 +225,19 @@ Decoded decode_x10_mouse(std::string_view b, bool complete) {
 }
 
 // CSI: ESC [ parameters (0x30-0x3F) intermediates (0x20-0x2F) final
-// (0x40-0x7E).  Parameters longer than this are nobody's key.
+// (0x40-0x7E).  A sequence longer than max_csi is nobody's key, and is
+// dropped whole up to its final byte, so that none of it arrives as typed
+// text; one still without its final byte after max_csi_wait bytes is
+// dropped as far as it came, so that endless parameters cannot hold input.
 constexpr std::size_t max_csi = 24;
+constexpr std::size_t max_csi_wait = 256;
 
 Decoded decode_csi(std::string_view b, bool complete) {
   if (b.size() > 2 && b[2] == 'M') return decode_x10_mouse(b, complete);
   std::size_t i = 2;
-  while (i < b.size() && i < max_csi && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
-  while (i < b.size() && i < max_csi && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
-  if (i >= max_csi) return {0, i};
+  while (i < b.size() && i < max_csi_wait && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
+  while (i < b.size() && i < max_csi_wait && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
+  if (i >= max_csi_wait) return {0, i};
   if (i == b.size()) {
     if (!complete) return {0, 0};
     // ESC [ alone is Alt-[; a cut-off sequence is dropped.
@@ -241,6 +245,7 @@ Decoded decode_csi(std::string_view b, bool complete) {
   }
   const char final = b[i];
   if (final < 0x40 || final > 0x7E) return {0, i};  // malformed: drop the lead
+  if (i >= max_csi) return {0, i + 1};
   if (b[2] == '<') {
     if (final == 'M' || final == 'm') return decode_sgr_mouse(b, i);
     return {0, i + 1};

@@ -268,7 +268,7 @@ std::int16_t read_journal(int handle, JournalImage& image) {
     if (reader.read(position, std::as_writable_bytes(std::span(&e, 1)))) return err::journal_read;
     const std::int64_t end = position + static_cast<std::int64_t>(sizeof e) + e.length + 4;
     if (e.file >= h.file_count || e.length == 0 || e.length > entry_piece || e.offset < 0 || end > seal.sealed_length ||
-        e.offset + e.length > image.files[e.file].original_length)
+        e.offset > image.files[e.file].original_length - e.length)
       return err::journal_damaged;
     entry.resize(sizeof e + e.length + 4);
     if (reader.read(position, entry)) return err::journal_read;

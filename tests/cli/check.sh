@@ -46,10 +46,13 @@ expect 0 check Counts --repair
 out_has "repair: rebuilt the counts of the window MAIN"
 out_has "no problems found"
 
-# A string whose owner is no object: reported by check, and export will
+# A string whose owner is no object (its record's owner name changed in the
+# data file, the index then rebuilt): reported by check, and export will
 # not leave it out silently.
-sed 's/^text = "Hello"$/text = "Hello"\nbytes at 2 = 5a/' app.kvd > orphan.kvd
-expect 0 import orphan.kvd --into orphan --name Orphan
+expect 0 import app.kvd --into orphan --name Orphan
+at=$(grep -obUaP '\x32\x00MAIN' orphan/SAMPLE.DDD | cut -d: -f1)
+printf 'Z' | dd of=orphan/SAMPLE.DDD bs=1 seek=$((at + 2)) conv=notrunc 2>/dev/null
+expect 1 check Orphan --repair
 expect 1 check Orphan
 out_has "problem: string 0 of ZAIN belongs to no window, form or menu and is left out"
 expect 1 export Orphan -o orphan-out.kvd

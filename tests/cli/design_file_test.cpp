@@ -577,6 +577,9 @@ TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
 {
     const std::string head = "korvane design 1\n[window MAIN]\n";
     const std::string field = "korvane design 1\n[form F]\n[field]\n";
+    std::string many_strings;  // one more than a window's 16-bit count holds
+    for (int i = 0; i < 32768; ++i)
+        many_strings += "[string]\n";
     struct Case {
         std::string text;
         std::string message;
@@ -586,6 +589,9 @@ TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
         {"korvane design 1\ntop = 1\n", "f.kvd:2: 'top' comes before the first [block]"},
         {head + "border = dubble\n", "f.kvd:3: border: 'dubble' is no border"},
         {head + "colur = red on blue\n", "f.kvd:3: 'colur' is no property of a window"},
+        // the file's control bytes never reach the terminal as they are
+        {head + "co\x1b[2Jl\x7f = 1\n", "f.kvd:3: 'co\\x1b[2jl\\x7f' is no property of a window"},
+        {head + "\xc2\x9b\xff\xc3\xa9 = 1\n", "f.kvd:3: '\\xc2\\x9b\\xff\xc3\xa9' is no property"},
         {head + "colour = red on yellow\n", "f.kvd:3: colour: 'yellow' is no background colour"},
         {head + "top = 70000\n", "f.kvd:3: top: 70000 does not fit: the field holds -32768 to 65535"},
         {head + "top = 1\n\ntop = 2\n", "f.kvd:5: top is given twice in this block (first at line 3)"},
@@ -598,14 +604,30 @@ TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
         {head + "fill = \"ab\"\n", "f.kvd:3: fill: one character is wanted, the text holds 2"},
         {head + "[field 1]\n", "f.kvd:3: only a form has [field] blocks"},
         {head + "[string 1]\n[string 1]\n", "f.kvd:4: [string 1] is given twice in the object at line 2"},
+        // no number follows 4294967295, above the block or passed over below it
+        {head + "[key 4294967294]\n[key 4294967295]\n[key]\n",
+         "f.kvd:5: no number up to 4294967295 is left for this block after the ones above it: give it "
+         "its number, [key N]"},
+        {head + "[string 4294967294]\n[string]\n[string 4294967295]\n",
+         "f.kvd:4: no number up to 4294967295 is left for this block"},
+        {head + many_strings, "f.kvd:32770: an object holds at most 32767 string blocks"},
         {head + "[form MAIN]\n", "f.kvd:3: the name MAIN is taken by the object at line 2"},
         {head + "[project]\n", "f.kvd:3: the project's blocks come before the first window, form or menu"},
         {head + "[windw X]\n", "f.kvd:3: '[windw X]' is no block"},
         {head + "bytes at 250 = 00 00 00 00 00 00 00\n", "f.kvd:3: the bytes reach past the record's 256 bytes"},
         {head + "bytes at 2 = 0g\n", "f.kvd:3: bytes are written as two hexadecimal digits each"},
+        // bytes that take a record away from its object: another owner, type or number,
+        // or the object's own record away from the name its header gives
+        {head + "bytes at 29 = 27\n", "f.kvd:3: these bytes change a record's key"},
+        {head + "[string 0]\nbytes at 30 = 03\n", "f.kvd:4: these bytes change a record's key"},
+        {head + "[string 0]\nrow = 1\nbytes at 0 = 3c 00\n", "f.kvd:5: these bytes change a record's key"},
+        {head + "[key 0]\n[key 1]\nbytes at 35 = 00\n", "f.kvd:5: these bytes change a record's key"},
+        {"korvane design 1\n[form F]\nwindow bytes at 2 = 47\n", "f.kvd:3: these bytes change a record's key"},
         {"korvane design 1\n[string 0]\n", "f.kvd:2: [string] belongs after its window, form or menu"},
         {"korvane design 1\n[window \"" + std::string(33, 'n') + "\"]\n",
          "f.kvd:2: the name is 33 characters; at most 32 fit"},
+        {"korvane design 1\n[window \"A\\x00B\"]\n", "f.kvd:2: a name cannot hold a NUL byte"},
+        {std::string("korvane design 1\n[menu \0M]\n", 27), "f.kvd:2: a name cannot hold a NUL byte"},
         {head + "hot key = KEY_F99\n", "f.kvd:3: 'hot key' is no property of a window"},
         {"korvane design 1\n[form F]\n[field]\nhot key = KEY_F99\n", "f.kvd:4: hot key: 'KEY_F99' is no key name"},
         // What the generated code names in C, and what a field cannot go without.

@@ -20,6 +20,21 @@ expect 1 header bad.kvd -o bad.h
 err_is "korvane: bad.kvd:$line: title: the quoted text has no closing quote"
 [ -e bad.h ] && fail "a refused header wrote bad.h"
 
+# A name holding an escape sequence is shown with the escape written out,
+# never sent to the terminal: refused in a design file, listed from a
+# database made before names were checked (MAIN's name changed in its data
+# file, the index then rebuilt).
+printf 'korvane design 1\n[window "\\x1b]2;T\\x07X"]\n' > escape.kvd
+expect 1 list escape.kvd
+err_is "korvane: escape.kvd:2: '\\x1b]2;T\\x07X' is no C name (letters, digits and _, not starting with a digit); an object's name is its #define in the header"
+expect 0 import app.kvd --into old --name Old
+for at in $(grep -obUaP 'MAIN {28}' old/SAMPLE.DDD | cut -d: -f1); do
+  printf '\033]2\a' | dd of=old/SAMPLE.DDD bs=1 seek="$at" conv=notrunc 2>/dev/null
+done
+expect 0 check Old --repair
+expect 0 list Old
+[ "$(head -n1 out)" = 'window  \x1b]2\x07  11x51' ] || fail "list says: $(od -c out)"
+
 # Import, list, export; import the export under another name; the second
 # export is the first but for the project's name.
 expect 0 import app.kvd --into proj

@@ -3,7 +3,8 @@
 # must all cope), then from there, out of the source tree:
 #  - the headers compile with only PREFIX/include, and libkvkit.so exports
 #    exactly the C functions its headers declare;
-#  - examples/hello builds with -Wall -Wextra -Werror under gcc and clang,
+#  - examples/hello builds with -Wall -Wextra -Werror under gcc and clang
+#    (a kit built with the sanitizers: under its own compiler, with them),
 #    with its Makefile and pkg-config (static libkvkit.a) and with its
 #    CMake project and the kvkit package (shared libkvkit.so, found through
 #    the run path, or static with KVKIT_STATIC);
@@ -66,35 +67,42 @@ mkdir "$src"
 cp "$hello/main.c" "$hello/hello.kvd" "$hello/Makefile" "$hello/CMakeLists.txt" "$src"
 unset SOURCE_DATE_EPOCH
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+# The compilers hello is built with.  A kit built with the sanitizers needs
+# their runtime, and only its own compiler's: then that compiler alone,
+# with the sanitizers' flags.
+san=${KORVANE_SANITIZE_FLAGS:-}
+if [ -n "$san" ]; then compilers=("$(basename "$KORVANE_C_COMPILER")"); else compilers=(gcc clang); fi
+first=${compilers[0]} last=${compilers[-1]}
 # build_make DIR CC / build_cmake DIR: (re)build DIR, logged in DIR.log.
 build_make() {
   mkdir -p "$1"
-  make -s -C "$1" -f "$src/Makefile" CC="$2" CFLAGS="-Wall -Wextra -Werror" >"$1.log" 2>&1
+  make -s -C "$1" -f "$src/Makefile" CC="$2" CFLAGS="-Wall -Wextra -Werror $san" LDFLAGS="$san" >"$1.log" 2>&1
 }
 build_cmake() { cmake --build "$1" >"$1.log" 2>&1; }
-for cc in gcc clang; do
-  build_make "$work/make-$cc" $cc || fail "make with $cc: $(cat "$work/make-$cc.log")"
+for cc in "${compilers[@]}"; do
+  build_make "$work/make-$cc" "$cc" || fail "make with $cc: $(cat "$work/make-$cc.log")"
   readelf -d "$work/make-$cc/hello" | grep -q 'libkvkit' && fail "the pkg-config build ($cc) is not static"
-  cmake -S "$src" -B "$work/cmake-$cc" -DCMAKE_C_COMPILER=$cc -DCMAKE_C_FLAGS=-Werror \
-    -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-$cc.log" 2>&1 && build_cmake "$work/cmake-$cc" ||
-    fail "CMake build with $cc: $(cat "$work/cmake-$cc.log")"
+  cmake -S "$src" -B "$work/cmake-$cc" -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="-Werror $san" \
+    -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-$cc.log" 2>&1 &&
+    build_cmake "$work/cmake-$cc" || fail "CMake build with $cc: $(cat "$work/cmake-$cc.log")"
   readelf -d "$work/cmake-$cc/hello" | grep -q 'NEEDED.*libkvkit.so.1' ||
     fail "the CMake build ($cc) does not use libkvkit.so.1"
 done
 # The package's static library, as a user chooses it.
-cmake -S "$src" -B "$work/cmake-static" -DCMAKE_C_FLAGS=-Werror -DKVKIT_STATIC=ON \
+cmake -S "$src" -B "$work/cmake-static" -DCMAKE_C_COMPILER="$first" -DCMAKE_C_FLAGS="-Werror $san" \
+  -DCMAKE_EXE_LINKER_FLAGS="$san" -DKVKIT_STATIC=ON \
   -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-static.log" 2>&1 && build_cmake "$work/cmake-static" ||
   fail "CMake build with KVKIT_STATIC: $(cat "$work/cmake-static.log")"
 readelf -d "$work/cmake-static/hello" | grep -q 'libkvkit' && fail "KVKIT_STATIC linked libkvkit.so"
 
 # ---- hello's generated files, from its design file ----------------------------------
 # The builds that run: each one's generated header and source, and the program.
-made=("$work/make-gcc/hello_ui.h" "$work/make-gcc/hello_win.c" "$work/make-gcc/hello")
-cmade=("$work/cmake-clang/korvane/hello/hello_ui.h" "$work/cmake-clang/korvane/hello/hello_win.c"
-       "$work/cmake-clang/hello")
+made=("$work/make-$first/hello_ui.h" "$work/make-$first/hello_win.c" "$work/make-$first/hello")
+cmade=("$work/cmake-$last/korvane/hello/hello_ui.h" "$work/cmake-$last/korvane/hello/hello_win.c"
+       "$work/cmake-$last/hello")
 rebuild() {
-  build_make "$work/make-gcc" gcc || fail "make again: $(cat "$work/make-gcc.log")"
-  build_cmake "$work/cmake-clang" || fail "CMake build again: $(cat "$work/cmake-clang.log")"
+  build_make "$work/make-$first" "$first" || fail "make again: $(cat "$work/make-$first.log")"
+  build_cmake "$work/cmake-$last" || fail "CMake build again: $(cat "$work/cmake-$last.log")"
 }
 stamps() { stat -c '%n %y' "${made[@]}" "${cmade[@]}"; }
 
@@ -104,7 +112,9 @@ stamps() { stat -c '%n %y' "${made[@]}" "${cmade[@]}"; }
   "$prefix/bin/korvane" header "$src/hello.kvd" -o hello_ui.h &&
   "$prefix/bin/korvane" source "$src/hello.kvd" GREETING=OpenGreeting -o hello_win.c) ||
   fail "korvane cannot read hello.kvd"
-for dir in make-gcc make-clang cmake-gcc/korvane/hello cmake-clang/korvane/hello cmake-static/korvane/hello; do
+dirs=(cmake-static/korvane/hello)
+for cc in "${compilers[@]}"; do dirs+=("make-$cc" "cmake-$cc/korvane/hello"); done
+for dir in "${dirs[@]}"; do
   for f in hello_ui.h hello_win.c; do
     cmp -s "$work/$f" "$work/$dir/$f" || fail "$dir/$f differs from korvane's: $(diff "$work/$f" "$work/$dir/$f")"
   done
@@ -138,12 +148,12 @@ echo "colur = red" >>"$src/hello.kvd"
 line=$(wc -l <"$src/hello.kvd")
 before=$(stamps)
 for attempt in 1 2; do
-  build_make "$work/make-gcc" gcc && fail "make took a design file with a mistake"
-  grep -qF "korvane: $src/hello.kvd:$line: 'colur' is no property" "$work/make-gcc.log" ||
-    fail "make's build says no FILE:LINE: $(cat "$work/make-gcc.log")"
-  build_cmake "$work/cmake-clang" && fail "the CMake build took a design file with a mistake"
-  grep -qF "korvane: $src/hello.kvd:$line: 'colur' is no property" "$work/cmake-clang.log" ||
-    fail "the CMake build says no FILE:LINE: $(cat "$work/cmake-clang.log")"
+  build_make "$work/make-$first" "$first" && fail "make took a design file with a mistake"
+  grep -qF "korvane: $src/hello.kvd:$line: 'colur' is no property" "$work/make-$first.log" ||
+    fail "make's build says no FILE:LINE: $(cat "$work/make-$first.log")"
+  build_cmake "$work/cmake-$last" && fail "the CMake build took a design file with a mistake"
+  grep -qF "korvane: $src/hello.kvd:$line: 'colur' is no property" "$work/cmake-$last.log" ||
+    fail "the CMake build says no FILE:LINE: $(cat "$work/cmake-$last.log")"
 done
 [ "$(stamps)" = "$before" ] || fail "a design file with a mistake changed a file: $(diff <(echo "$before") <(stamps))"
 cp "$work/edited.kvd" "$src/hello.kvd"
@@ -179,8 +189,8 @@ run_hello() {
   term_check_restored
   term_stop
 }
-run_hello "$work/make-gcc/hello"
-run_hello "$work/cmake-clang/hello"
+run_hello "$work/make-$first/hello"
+run_hello "$work/cmake-$last/hello"
 
 # ---- the installed designer -----------------------------------------------------
 home=$work/home

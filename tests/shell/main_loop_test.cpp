@@ -310,7 +310,8 @@ TEST_F(MainLoop, TheSelectedItemsDescriptionShowsAtTheItemTextPlace)
     EXPECT_EQ(hl::row_text(24), "Opens a file" + bottom.substr(12));
     EXPECT_EQ(hl::cell(24, 0).attr, 0x1B);
     EXPECT_EQ(hl::cell(24, 12).attr, 0x78);
-    EXPECT_EQ(Wactive(), state.window->record->handle) << "the menu's window stays active";
+    const int handle = state.window->record->handle;  // a packed field: compared as a copy
+    EXPECT_EQ(Wactive(), handle) << "the menu's window stays active";
 
     cursor = {.row = 24, .col = 3};
     hl::push_key(key_left);  // onto the description: the desktop is there

@@ -151,6 +151,14 @@ TEST_F(HelpTest, AHelpFileThatIsNoRegularFileCannotBeRead) {
   std::filesystem::remove(path_);
 }
 
+// A help file of 17 MiB (a hole: nothing is written) is refused unread.
+TEST_F(HelpTest, AHugeHelpFileIsTooLargeToBeRead) {
+  std::filesystem::resize_file(path_, 17 << 20);
+  ASSERT_EQ(HlpDef(path_.c_str(), kF1, 0x21, 0x21, 0x2F, 0x1F, 0x1F, BOX_SNG, nullptr), 0);
+  HlpCat(5);
+  EXPECT_NE(shown_on_f1().find("The help file is too large to be read."), std::string::npos);
+}
+
 // Where a text shows on the screen: {row, column}, or {-1, -1}.
 std::pair<int, int> find_on_screen(const std::string &text) {
   for (int r = 0; r < 25; ++r)

@@ -117,7 +117,11 @@ TEST(TermKeys, DecodeBytes) {
       // unknown and malformed sequences are dropped whole
       {"\033[99~", true, 0, 5},
       {"\033[1;2;3A", true, 0, 8},
-      {"\033[12345678901234567890123456", true, 0, 24},
+      // too long for a key: dropped whole, none of it typed
+      {"\033[12345678901234567890123456", true, 0, 28},
+      {"\033[12345678901234567890123456", false, 0, 0},
+      {"\033[<00000000000000000000000000000001;5;5Mx", true, 0, 40},
+      {"\033[" + std::string(300, '1') + "~", false, 0, 256},  // no end in sight
       {"\033[1\001", true, 0, 3},
       // UTF-8
       {"\xe2\x96\x92", true, 0x00B1, 3},

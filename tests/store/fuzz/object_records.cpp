@@ -13,6 +13,8 @@
 #include "codegen/header_file.h"
 #include "codegen/source_command.h"
 #include "designers/field_order.h"
+#include "designers/preview.h"
+#include "designers/undo.h"
 #include "headless.h"
 #include "kvkit.h"
 #include "shell/main_loop.h"
@@ -122,6 +124,39 @@ void for_each_open_object(Visit visit)
     }
 }
 
+// Tries every open object out (F7) with a few keys typed.
+void preview_all()
+{
+    for_each_open_object([] {
+        kit::headless::push_keys({0x1E61, 0x0F09, 0x1C0D, 0x5000, 0x3B00, 0x011B, 0x011B});
+        designers::preview_command();
+        KeyFlush();
+    });
+}
+
+// Drags at a spread of cells through the main loop, as the mouse does
+// (windows by their title rows and corners, texts, fields and items), then
+// takes every step back and does it again.
+void drag_and_undo()
+{
+    shell::LoopCursor cursor{.row = 12, .col = 40};
+    for (int row = 0; row < VidRows(); row += 4) {
+        for (int col = 0; col < VidCols(); col += 9) {
+            kit::headless::push_mouse(MS_PRESS, row, col, MS_LEFT);
+            kit::headless::push_mouse(MS_DRAG, row + 1, col + 3, MS_LEFT);
+            kit::headless::push_mouse(MS_RELEASE, row + 1, col + 3, MS_LEFT);
+            for (int turns = 0; kit::headless::keys_queued() > 0 && turns < 4; ++turns)
+                shell::main_loop_turn(cursor);
+            KeyFlush();
+        }
+    }
+    for (int step = 0; step < 40; ++step)
+        designers::undo_command();
+    for (int step = 0; step < 40; ++step)
+        designers::redo_command();
+    KeyFlush();
+}
+
 void write_sources(std::FILE* sink)
 {
     store::Current& c = store::current();
@@ -195,6 +230,9 @@ void exercise(const std::uint8_t* bytes, std::size_t size, const std::string& di
             shell::hit_test();
         }
     }
+
+    preview_all();
+    drag_and_undo();
 
     std::FILE* sink = std::fopen("/dev/null", "w");
     if (sink) {

@@ -23,10 +23,11 @@ namespace objfuzz {
 
 // Stores the records in an object database in `directory` (its files are
 // replaced), then opens every stored object through the object chooser
-// (load and draw), runs the hit test over the screen, writes each object's
-// source and the project's header, reorders a form's fields, saves and
-// copies the objects, deletes one and packs, and closes the project.  The
-// headless kit must be running.
+// (load and draw), runs the hit test over the screen, tries each object out
+// (the preview), drags with the mouse over the screen and undoes and redoes
+// every step, writes each object's source and the project's header,
+// reorders a form's fields, saves and copies the objects, deletes one and
+// packs, and closes the project.  The headless kit must be running.
 void exercise(const std::uint8_t* bytes, std::size_t size, const std::string& directory);
 
 // One record of an input, built the way the input format describes it.
