@@ -513,7 +513,7 @@ picture = "9"
     ASSERT_EQ(1u, d.objects.size());
     std::vector<std::pair<uint32_t, std::string>> fields;
     for (const FieldRecord& f : d.objects[0].fields)
-        fields.emplace_back(f.key.sequence, trimmed(f.buffer, sizeof f.buffer));
+        fields.emplace_back(uint32_t{f.key.sequence}, trimmed(f.buffer, sizeof f.buffer));
     EXPECT_EQ(fields, (std::vector<std::pair<uint32_t, std::string>>{
                           {0, "a"}, {1, "b"}, {2, "new"}, {3, "c"}, {4, "last"}}));
     const uint32_t next_field = d.objects[0].form.next_field;

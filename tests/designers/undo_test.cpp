@@ -273,16 +273,16 @@ TEST_F(Undo, ManyLevelsAreKeptAndTheOldestGo)
             press({i % 40 < 20 ? KEY_RARROW : KEY_LARROW, KEY_ENTER});
             designers::window_move_command();
         });
-        lefts.push_back(w.record->left);
+        lefts.push_back(int16_t{w.record->left});
     }
     ASSERT_GE(store::history_levels, 100u);
     for (std::size_t i = 0; i < store::history_levels; ++i) {
         designers::undo_command();
-        ASSERT_EQ(w.record->left, lefts[moves - 1 - i]) << "undo " << i + 1;
+        ASSERT_EQ(int16_t{w.record->left}, lefts[moves - 1 - i]) << "undo " << i + 1;
     }
     designers::undo_command();
     EXPECT_TRUE(noted("Nothing to undo"));
-    EXPECT_EQ(w.record->left, lefts[moves - store::history_levels]);
+    EXPECT_EQ(int16_t{w.record->left}, lefts[moves - store::history_levels]);
     EXPECT_NE(w.changed, 0) << "still moved from where it was loaded";
 }
 
