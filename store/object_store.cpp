@@ -845,6 +845,56 @@ void run_copy(RecordList<RecordKey>& stored, const RecordKey& key)
     stored.append(std::move(block));
 }
 
+// Why the screen could not show a stored object's window, from the kit's
+// error of the open that failed.
+void refuse_unshown(const RecordKey& key, const WindowRecord& r, int error)
+{
+    std::string why;
+    switch (error) {
+    case ERR_POS:
+        why = "its corners (top " + std::to_string(r.top) + ", left " + std::to_string(r.left) + ", bottom " +
+              std::to_string(r.bottom) + ", right " + std::to_string(r.right) + ")" +
+              (r.centre != 0 ? ", centred," : "") + " do not lie on the screen of " + std::to_string(VidRows()) +
+              " rows and " + std::to_string(VidCols()) + " columns.";
+        break;
+    case ERR_ARG:
+        why = "its border, centring or colours are not ones a window can have, or it is too small for its border.";
+        break;
+    case ERR_MEM:
+        why = "there is not enough memory for it.";
+        break;
+    default:
+        why = "the screen refused it (kit error " + std::to_string(error) + ").";
+        break;
+    }
+    show_lines({"The " + object_label(kind_of_type(key.type), key) + " cannot be shown:", why,
+                "Its stored record may be damaged.  It was not opened."});
+}
+
+// Adds a loaded object to its open list and shows its window.  A window
+// the screen cannot show (a damaged or hand-made record) is taken out
+// again with the reason: it would be open but nowhere to be seen, to be
+// neither closed nor opened again.  Answers the object, or nullptr.
+template <class Object>
+Object* open_shown(RecordList<Object>& open, std::unique_ptr<Object> object, WindowObject& window,
+                   const RecordKey& key)
+{
+    Object* shown = object.get();
+    if (!open.append(std::move(object)))
+        return nullptr;
+    const DesignerHooks& hooks = designer_hooks();
+    if (!hooks.redisplay_window)
+        return shown;
+    hooks.redisplay_window(window);
+    if (window.record->handle >= 0)
+        return shown;
+    const int error = KitError();
+    const WindowRecord record = *window.record;
+    open.remove(open.size() - 1);
+    refuse_unshown(key, record, error);
+    return nullptr;
+}
+
 void run_open(const RecordKey& key)
 {
     Current& c = current();
@@ -854,22 +904,19 @@ void run_open(const RecordKey& key)
         auto w = new_object<WindowObject>();
         if (!w || load_window_part(key, *w) < 0)
             return;
-        WindowObject* shown = w.get();
-        if (!c.open_windows.append(std::move(w)))
+        WindowObject& window = *w;
+        if (!open_shown(c.open_windows, std::move(w), window, key))
             return;
-        if (hooks.redisplay_window)
-            hooks.redisplay_window(*shown);
         break;
     }
     case type_form: {
         auto f = new_object<FormObject>();
         if (!f || load_form(key, *f) < 0)
             return;
-        FormObject* shown = f.get();
-        if (!c.open_forms.append(std::move(f)))
+        WindowObject& window = *f->window;
+        FormObject* shown = open_shown(c.open_forms, std::move(f), window, key);
+        if (!shown)
             return;
-        if (hooks.redisplay_window)
-            hooks.redisplay_window(*shown->window);
         if (hooks.draw_fields)
             hooks.draw_fields(*shown);
         break;
@@ -878,11 +925,10 @@ void run_open(const RecordKey& key)
         auto m = new_object<MenuObject>();
         if (!m || load_menu(key, *m) != 1)
             return;
-        MenuObject* shown = m.get();
-        if (!c.open_menus.append(std::move(m)))
+        WindowObject& window = *m->window;
+        MenuObject* shown = open_shown(c.open_menus, std::move(m), window, key);
+        if (!shown)
             return;
-        if (hooks.redisplay_window)
-            hooks.redisplay_window(*shown->window);
         if (hooks.draw_items)
             hooks.draw_items(*shown);
         break;

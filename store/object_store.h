@@ -29,7 +29,8 @@ namespace store {
 struct DesignerHooks {
     // Opens (or reopens) the object's window on the design screen and
     // draws its texts; used for stand-alone windows and the windows of
-    // forms and menus.
+    // forms and menus.  The window's handle goes into its record: -1 when
+    // the screen cannot show it (the kit's error then tells why).
     void (*redisplay_window)(WindowObject& window) = nullptr;
     // Draws a form's fields, or a menu's items, in its open window.
     void (*draw_fields)(FormObject& form) = nullptr;

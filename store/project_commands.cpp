@@ -482,7 +482,9 @@ void directory_field_hint()
     if (active >= 0)
         Wactivate(active);
     if (key != KEY_F2) {
-        KeyPut(key);
+        // Any other key goes back as it came: a click still reaches the
+        // field it was made on.
+        KeyUnget();
         return;
     }
     char cwd[4096];

@@ -2,6 +2,7 @@
 // the output file's delete-or-append question.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -417,7 +418,8 @@ TEST_F(Checks, AddShadowNoEndsTheColourDialogWithItsChanges)
 
 // The mouse in a dialog (mode 2, as the designer sets it): a click on
 // another field takes the cursor there, also while the field it leaves
-// waits for its first key at the F2 prompt or at the key capture prompt.
+// waits for its first key at an F2 prompt (a choice list's, the project
+// directory's) or at the key capture prompt.
 TEST_F(Checks, AClickReachesItsFieldWhileAPromptWaits)
 {
     store::WindowObject window;
@@ -435,8 +437,15 @@ TEST_F(Checks, AClickReachesItsFieldWhileAPromptWaits)
         int enters;  // Enters first, to reach the field with the prompt
         int from, to;
     };
+    // The project definition shows the project being defined: a name and a
+    // directory its checks take, so that the cursor may leave either.
+    store::ProjectRecord& project = store::current().work_record;
+    project = store::default_project_record();
+    store::set_padded(project.name, sizeof project.name, "Demo", store::project_name_length);
+    std::strcpy(project.directory, "/tmp");
     for (const Case c : {Case{shell::form_window_colour, 0, 0, 4},
-                         Case{shell::form_field_information, 1, 1, 3}}) {
+                         Case{shell::form_field_information, 1, 1, 3},
+                         Case{shell::form_project_definition, 1, 1, 4}}) {
         SCOPED_TRACE(c.form);
         std::vector<int> seen;
         int waits = 0;

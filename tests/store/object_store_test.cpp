@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "designers/window_designer.h"
 #include "dialogs/dialog_tables.h"
 #include "headless.h"
 #include "kvkit.h"
@@ -382,7 +383,10 @@ TEST_F(ObjectStore, OpeningAnOpenWindowIsRefusedAndOpeningAnotherShowsIt)
     ASSERT_EQ(store::build_stored_lists(), 2);
     static int redisplays, hit_tests;
     redisplays = hit_tests = 0;
-    store::designer_hooks().redisplay_window = [](store::WindowObject&) { ++redisplays; };
+    store::designer_hooks().redisplay_window = [](store::WindowObject& w) {
+        ++redisplays;
+        w.record->handle = static_cast<int16_t>(redisplays);
+    };
     store::designer_hooks().hit_test = [] { return ++hit_tests; };
     store::current().object_action = 0;
 
@@ -412,6 +416,118 @@ TEST_F(ObjectStore, OpeningAnOpenWindowIsRefusedAndOpeningAnotherShowsIt)
     EXPECT_EQ(stored_count(store::type_window, "SECOND"), 1);
 }
 
+// A stored window the screen cannot show (corners off the screen, a frame
+// no window has: a damaged or hand-made record) is not opened, and the
+// message box says why; opening a window that fits still shows it.
+TEST_F(ObjectStore, AStoredWindowThatCannotBeShownIsRefusedWithTheReason)
+{
+    struct Case {
+        const char* name;
+        int16_t top, box;
+        const char* why;
+    };
+    const Case cases[] = {{"AWAY", -32768, BOX_DBL, "(top -32768, left 10, bottom 15, right 60)"},
+                          {"BOXED", 5, 9, "its border, centring or colours are not ones"},
+                          {"FITS", 5, BOX_DBL, nullptr}};
+    for (const Case& c : cases) {
+        auto w = new_window(c.name, {"text"});
+        store::WindowRecord& r = *w->record;
+        r.top = c.top;
+        r.left = 10;
+        r.bottom = 15;
+        r.right = 60;
+        r.box_type = c.box;
+        r.window_attr = r.border_attr = r.title_attr = 0x1E;
+        r.shadow_attr = -1;
+        ASSERT_EQ(store::save_window_part(*w, store::type_window), 0);
+    }
+    ASSERT_EQ(store::build_stored_lists(), 3);
+    store::designer_hooks().redisplay_window = designers::window_redisplay;
+    store::current().object_action = 0;
+    const int windows_before = Wactive();
+
+    int downs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.clear();
+        keys.assign(static_cast<std::size_t>(downs++), key_down);
+        keys.push_back(key_enter);
+        keys.push_back('x');
+        store::choose_window_object();
+        if (c.why) {
+            EXPECT_TRUE(seen("The window " + std::string(c.name) + " cannot be shown:"));
+            EXPECT_TRUE(seen(c.why));
+            EXPECT_TRUE(seen("It was not opened."));
+            EXPECT_TRUE(store::current().open_windows.empty());
+            EXPECT_EQ(Wactive(), windows_before) << "a window was left on the screen";
+            EXPECT_TRUE(keys.empty()) << "no message box took the key";
+        } else {
+            ASSERT_EQ(store::current().open_windows.size(), 1u);
+            EXPECT_GE(store::current().open_windows.at(0)->get()->record->handle, 0);
+            EXPECT_FALSE(seen("cannot be shown"));
+        }
+        keys.clear();
+    }
+}
+
+
+// A form's or a menu's window off the screen is refused the same way: the
+// object is not opened and its fields or items are not drawn.
+TEST_F(ObjectStore, AFormOrMenuWhoseWindowCannotBeShownIsRefusedWithTheReason)
+{
+    const auto place_away = [](store::WindowObject& w) {
+        store::WindowRecord& r = *w.record;
+        r.centre = CNT_HOR;
+        r.top = 30;
+        r.left = 10;
+        r.bottom = 35;
+        r.right = 40;
+        r.box_type = BOX_SNG;
+        r.window_attr = r.border_attr = r.title_attr = 0x1E;
+        r.shadow_attr = -1;
+    };
+    store::FormObject form;
+    form.window = new_window("ENTRY", {"Name:"});
+    place_away(*form.window);
+    form.record = store::new_record<store::FormRecord>();
+    store::pad_name(form.record->key.owner, "ENTRY");
+    form.fields.append(sub_record<store::FieldRecord>("ENTRY", 0, "name"));
+    form.window->changed |= store::changed_fields;
+    ASSERT_EQ(store::save_form(form), 0);
+    store::MenuObject menu;
+    menu.window = new_window("BAR", {});
+    place_away(*menu.window);
+    menu.record = store::new_record<store::MenuRecord>();
+    store::pad_name(menu.record->key.owner, "BAR");
+    menu.items.append(sub_record<store::MenuItemRecord>("BAR", 0, "File"));
+    menu.window->changed |= store::changed_items;
+    ASSERT_EQ(store::save_menu(menu), 0);
+    ASSERT_EQ(store::build_stored_lists(), 2);
+
+    static int drawn;
+    drawn = 0;
+    store::designer_hooks().redisplay_window = designers::window_redisplay;
+    store::designer_hooks().draw_fields = [](store::FormObject&) { ++drawn; };
+    store::designer_hooks().draw_items = [](store::MenuObject&) { ++drawn; };
+    store::designer_hooks().hit_test = [] { return ++drawn; };
+    store::current().object_action = 0;
+
+    keys = {key_enter, 'x'};
+    store::choose_form_object();
+    EXPECT_TRUE(seen("The form ENTRY cannot be shown:"));
+    EXPECT_TRUE(seen("(top 30, left 10, bottom 35, right 40), centred,"));
+    EXPECT_TRUE(store::current().open_forms.empty());
+
+    screens.clear();
+    keys = {key_enter, 'x'};
+    store::choose_menu_object();
+    EXPECT_TRUE(seen("The menu BAR cannot be shown:"));
+    EXPECT_TRUE(store::current().open_menus.empty());
+
+    EXPECT_TRUE(keys.empty()) << "no message box took the key";
+    EXPECT_EQ(drawn, 0) << "a refused object was drawn";
+    EXPECT_EQ(Wactive(), -1) << "a window was left on the screen";
+}
 // The chooser's copy asks for the new name and appends its key block; the
 // copy is stored, not opened.
 TEST_F(ObjectStore, CopyAsksForANameAndAppendsTheNewKeyBlock)
