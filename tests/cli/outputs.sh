@@ -41,8 +41,28 @@ expect 1 list no/such/DB.DDD
 err_is "korvane: no/such/DB.DDD: there is no database no/such/DB.DDD"
 expect 1 source app.kvd NOPE
 err_is "korvane: app.kvd: there is no window, form or menu called 'NOPE'"
-expect 1 source app.kvd "two words"
-err_is "korvane: 'two words' is no C function name; name the function as NAME=FUNCTION"
+# A function's name is refused when the generated code cannot take it:
+# no C name, a keyword, a name of the generated code itself, or the name
+# of an object, whose #define in the header would stand in its place.
+while IFS='|' read -r arg message; do
+  expect 1 source app.kvd "$arg" -o refused.c
+  err_is "korvane: $arg: $message"
+  [ -e refused.c ] && fail "source $arg wrote refused.c"
+done <<'CASES'
+two words|'two words' is no C name (letters, digits and _, not starting with a digit); name the function as NAME=FUNCTION
+MAIN=2go|'2go' is no C name (letters, digits and _, not starting with a digit); the function needs another name
+MAIN=int|'int' is a keyword of C; the function needs another name
+MAIN=menu|'menu' is a name the generated code uses itself (the tables and their types, the kit's calls, ret, main, the constants); the function needs another name
+MAIN=main|'main' is a name the generated code uses itself (the tables and their types, the kit's calls, ret, main, the constants); the function needs another name
+MAIN=EDIT|'EDIT' is the name of a form of app.kvd, whose #define in the header would take the function's place in the generated code
+EDIT=EDIT|'EDIT' is the name of a form of app.kvd, whose #define in the header would take the function's place in the generated code
+BAR=MAIN|'MAIN' is the name of a window of app.kvd, whose #define in the header would take the function's place in the generated code
+MAIN=BAR|'BAR' is the name of a menu of app.kvd, whose #define in the header would take the function's place in the generated code
+CASES
+# A name the project's objects do not have, but one of theirs in another
+# case, is a name of its own in C.
+expect 0 source app.kvd MAIN=edit -o taken.c
+grep -q '^int edit(void)' taken.c || fail "MAIN=edit wrote no function edit: $(grep '^int ' taken.c)"
 SOURCE_DATE_EPOCH=yesterday expect 1 header app.kvd -o h.h
 err_is "korvane: SOURCE_DATE_EPOCH is 'yesterday', not a number of seconds since 1970"
 [ -e h.h ] && fail "a failed header left h.h"
