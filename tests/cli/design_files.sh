@@ -58,6 +58,10 @@ cmp -s one.kvd far.kvd || fail "the export of the project elsewhere differs: $(d
 sed '/^\[project\]$/a directory = "/home/someone/proj"' one.kvd > old.kvd
 expect 0 export old.kvd -o old_again.kvd
 cmp -s one.kvd old_again.kvd || fail "an old file's directory line was kept: $(diff one.kvd old_again.kvd)"
+# and import's help says so.
+expect 0 import --help
+out_has "a design file holds no directory"
+grep -q "directory named in the file" out && fail "import's help speaks of a directory in the file: $(cat out)"
 cmp -s <(tail -c +21 proj/SAMPLE.DDD) <(tail -c +21 copy/SAMPLE.DDD) || fail "the two databases' records differ"
 # A path to the database names the project as well as its name does.
 expect 0 export "$work/copy/SAMPLE.DDD" -o three.kvd
