@@ -15,6 +15,7 @@
 #include "store/db/db.h"
 #include "cli/design_database.h"
 #include "cli/design_file.h"
+#include "cli/design_values.h"
 
 namespace cli {
 
@@ -152,13 +153,22 @@ std::string locate_database(std::string_view argument, const std::string& progra
                             DatabasePlace& place, store::ProjectRecord& record)
 {
     const std::string arg(argument);
+    // With no directory for the project list there is no list to read:
+    // PROJECTS.LST at the root is no one's.
     ProjectList list;
-    const std::string list_error = load_project_list(program_directory, list);
+    const bool has_list = !program_directory.empty();
+    const std::string list_error = has_list ? load_project_list(program_directory, list) : "";
     const bool looks_like_path = arg.find('/') != std::string::npos || ends_with(arg, ".DDD") ||
                                  ends_with(arg, ".III");
+    // The list holds names in code page 437; the argument is UTF-8, as the
+    // terminal shows the names.  An argument that is no such text matches
+    // what its bytes match.
+    std::string listed_name;
+    if (!cli::design::cp437_of_utf8(arg, listed_name).empty())
+        listed_name = arg;
     if (!looks_like_path) {
         // A damaged list still names the projects read before the damage.
-        const int at = store::find_project_name(list.projects, arg);
+        const int at = store::find_project_name(list.projects, listed_name);
         if (at >= 0) {
             record = **list.projects.at(static_cast<std::size_t>(at));
             if (const char* problem = store::entry_problem(record))
@@ -182,6 +192,10 @@ std::string locate_database(std::string_view argument, const std::string& progra
     if (place.name.empty() || !is_file(place.data_path())) {
         if (looks_like_path)
             return arg + ": there is no database " + place.data_path();
+        if (!has_list)
+            return "no project called '" + arg +
+                   "': there is no project list (no directory for it: set KORVANE_HOME, XDG_DATA_HOME "
+                   "or HOME), and no database or design file of that name";
         return "no project called '" + arg + "' in " + list.path +
                (list_error.empty() ? "" : " (" + list_error + ")") +
                ", and no database or design file of that name";
