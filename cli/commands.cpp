@@ -24,6 +24,7 @@
 #include "cli/design_values.h"
 #include "cli/output_file.h"
 #include "cli/project_access.h"
+#include "cli/signal_cleanup.h"
 #include "codegen/declarations.h"
 #include "codegen/form_source.h"
 #include "codegen/header_file.h"
@@ -858,6 +859,7 @@ int run(int argc, char** argv, const std::string& program_directory)
     inv.program_directory = &program_directory;
     if (const int code = parse(*command, argc, argv, inv); code >= 0)
         return code;
+    install_signal_cleanup();
     const int16_t rc = db::db_init();
     if (rc < 0 && rc != db::err::already_initialised)
         return fail("the record engine cannot start: " + engine_error(rc));

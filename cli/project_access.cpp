@@ -1,6 +1,7 @@
 // cli/project_access.cpp - naming, finding and opening a copy of a project.
 #include "cli/project_access.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,11 +54,42 @@ const store::ProjectRecord* listed_at(const ProjectList& list, const DatabasePla
     return nullptr;
 }
 
+// Copies block by block, so that what stops the copy (a full disk, the
+// file-size limit) is named as the system names it.
 std::string copy_file(const std::string& from, const std::string& to)
 {
-    std::error_code error;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    return error ? from + ": cannot be copied: " + error.message() : "";
+    const auto failed = [&](const std::string& how) {
+        return from + ": cannot be copied" + how + ": " + std::strerror(errno);
+    };
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failed("");
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const std::string error = failed(" to " + to);
+        ::close(in);
+        return error;
+    }
+    std::string error;
+    char block[65536];
+    for (ssize_t n; error.empty() && (n = ::read(in, block, sizeof block)) != 0;) {
+        if (n < 0) {
+            if (errno != EINTR)
+                error = failed("");
+            continue;
+        }
+        for (ssize_t done = 0; error.empty() && done < n;) {
+            const ssize_t wrote = ::write(out, block + done, static_cast<std::size_t>(n - done));
+            if (wrote > 0)
+                done += wrote;
+            else if (wrote < 0 && errno != EINTR)
+                error = failed(" to " + to);
+        }
+    }
+    if (::close(out) != 0 && error.empty())
+        error = failed(" to " + to);
+    ::close(in);
+    return error;
 }
 
 }  // namespace
@@ -80,7 +112,7 @@ std::string TemporaryDirectory::make(std::string_view parent)
         base = tmp && *tmp ? tmp : "/tmp";
     }
     std::string name = base + "/.korvane-XXXXXX";
-    if (!::mkdtemp(name.data()))
+    if (!removed_on_signal_.make_directory(name))
         return base + ": cannot make a temporary directory: " + std::strerror(errno);
     path_ = name;
     return "";
