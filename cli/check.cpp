@@ -266,7 +266,7 @@ CheckReport check_database(const DatabasePlace& place)
         db::RepairReport mended;
         if (const int16_t rc = db::db_repair_set(copy.path(), data_name, definitions, &mended); rc < 0) {
             report.problems.push_back(place.data_path() + ": --repair cannot mend it: " +
-                                      (mended.problem.empty() ? engine_error(rc) : mended.problem));
+                                      (mended.problem.empty() ? engine_error(rc) : original(mended.problem)));
             return report;
         }
         report.lines.push_back(place.data_path() + ": --repair keeps its " + std::to_string(mended.records) +

@@ -24,6 +24,7 @@
 #include "cli/design_values.h"
 #include "cli/output_file.h"
 #include "cli/project_access.h"
+#include "cli/signal_cleanup.h"
 #include "codegen/declarations.h"
 #include "codegen/form_source.h"
 #include "codegen/header_file.h"
@@ -127,10 +128,11 @@ constexpr Command commands[] = {
              "writes for that window, form or menu as it is stored: one function\n"
              "called FUNCTION, or NAME when no FUNCTION is given (the header file\n"
              "defines NAME as the object's row, so a file that includes it wants a\n"
-             "FUNCTION of another name).  The first function says \"Created\", the\n"
-             "ones after it \"Updated\", as when F8 appends to a file; with --append\n"
-             "to a file that exists, all say \"Updated\".  Dates follow\n"
-             "SOURCE_DATE_EPOCH as for header.\n"
+             "FUNCTION of another name; a FUNCTION that is the name of an object, a\n"
+             "keyword of C or a name the generated code uses itself is refused).\n"
+             "The first function says \"Created\", the ones after it \"Updated\", as\n"
+             "when F8 appends to a file; with --append to a file that exists, all\n"
+             "say \"Updated\".  Dates follow SOURCE_DATE_EPOCH as for header.\n"
              "  -o, --output FILE  write FILE (standard output without it)\n"
              "  --append           add to FILE's contents instead of replacing them\n",
      .options = output_options,
@@ -156,9 +158,9 @@ constexpr Command commands[] = {
              "in DIR and its entry in the project list.  A mistake in the file is\n"
              "reported as FILE:LINE and nothing is written.\n"
              "  --into DIR   where the database goes (made when missing); the current\n"
-             "               directory without it (the directory named in the file\n"
-             "               is not used: a design file decides nothing about where\n"
-             "               files are written)\n"
+             "               directory without it (a design file holds no directory:\n"
+             "               where a project lies is no part of its design, and the\n"
+             "               directory line of an older export is read and dropped)\n"
              "  --name NAME  the project's name, instead of the one in the file\n"
              "  --replace    replace a project of that name, or database files of that\n"
              "               name in DIR; the new database is made beside them and\n"
@@ -359,6 +361,24 @@ std::string base_name(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The type of the window, form or menu called name, or -1 when the project
+// has none.
+int16_t object_type(const OpenedProject& p, std::string_view name)
+{
+    if (name.size() > static_cast<std::size_t>(store::name_length))
+        return -1;
+    std::array<std::byte, 1024> buffer{};
+    for (const int16_t type : {store::type_window, store::type_form, store::type_menu})
+        if (find_record(p.database, p.index, type, name, buffer))
+            return type;
+    return -1;
+}
+
+const char* kind_name(int16_t type)
+{
+    return type == store::type_form ? "form" : type == store::type_menu ? "menu" : "window";
+}
+
 // ---- list -----------------------------------------------------------------------
 
 int run_list(const Invocation& inv)
@@ -390,10 +410,7 @@ int run_list(const Invocation& inv)
             const auto w = record_at<store::WindowRecord>(buffer);
             size = std::to_string(w.bottom - w.top + 1) + "x" + std::to_string(w.right - w.left + 1);
         }
-        rows.push_back({key.type == store::type_form   ? "form"
-                        : key.type == store::type_menu ? "menu"
-                                                       : "window",
-                        cli::design::printable(cli::design::utf8_of_cp437(cli::shown_name(key))), size});
+        rows.push_back({kind_name(key.type), cli::design::printable(cli::design::utf8_of_cp437(cli::shown_name(key))), size});
     }
     std::size_t width = 0;
     for (const Row& r : rows)
@@ -459,19 +476,23 @@ int run_source(const Invocation& inv)
         const std::string& arg = inv.args[i];
         const std::size_t eq = arg.find('=');
         Wanted w{arg.substr(0, eq), eq == std::string::npos ? arg : arg.substr(eq + 1), store::type_window};
-        if (!codegen::is_c_name(w.function))
-            return fail("'" + w.function + "' is no C function name" +
-                        (eq == std::string::npos ? "; name the function as NAME=FUNCTION" : ""));
-        std::array<std::byte, 1024> buffer{};
-        bool found = false;
-        for (const int16_t type : {store::type_window, store::type_form, store::type_menu})
-            if (!found && w.name.size() <= static_cast<std::size_t>(store::name_length) &&
-                find_record(p.database, p.index, type, w.name, buffer)) {
-                w.type = type;
-                found = true;
-            }
-        if (!found)
+        if (std::string problem = cli::design::c_name_problem(w.function); !problem.empty())
+            return fail(arg + ": " + problem + "; " +
+                        (eq == std::string::npos ? "name the function as NAME=FUNCTION"
+                                                 : "the function needs another name"));
+        const int16_t type = object_type(p, w.name);
+        if (type < 0)
             return fail(p.label + ": there is no window, form or menu called '" + w.name + "'");
+        w.type = type;
+        // Without a FUNCTION the function takes the object's own name, as
+        // the help says; a FUNCTION given is the user's choice of a name
+        // for a file that includes the header, where an object's #define
+        // would stand in its place.
+        if (eq != std::string::npos)
+            if (const int16_t clash = object_type(p, w.function); clash >= 0)
+                return fail(arg + ": '" + w.function + "' is the name of a " + kind_name(clash) + " of " + p.label +
+                            ", whose #define in the header would take the function's place in the "
+                            "generated code");
         wanted.push_back(w);
     }
 
@@ -838,6 +859,7 @@ int run(int argc, char** argv, const std::string& program_directory)
     inv.program_directory = &program_directory;
     if (const int code = parse(*command, argc, argv, inv); code >= 0)
         return code;
+    install_signal_cleanup();
     const int16_t rc = db::db_init();
     if (rc < 0 && rc != db::err::already_initialised)
         return fail("the record engine cannot start: " + engine_error(rc));

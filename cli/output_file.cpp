@@ -91,7 +91,7 @@ std::string OutputFile::open(std::string_view path, bool append)
             target_ = resolved;
     }
     temporary_ = directory_of(target_) + "/." + base_of(target_) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary_.data());
+    const int fd = removed_on_signal_.make_file(temporary_);
     if (fd < 0) {
         const std::string error = failed("cannot create a file beside it");
         temporary_.clear();
@@ -135,6 +135,7 @@ std::string OutputFile::commit()
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
         return failed("cannot put the new file in place");
     committed_ = true;
+    removed_on_signal_.release();
     return "";
 }
 

@@ -6,11 +6,15 @@
 // disk, an error half-way) leaves the old file as it was and no partial
 // file behind; appending copies the old contents into the new file first.
 // A device or pipe (/dev/stdout, /dev/full, a fifo) is written in place.
+// The new file is removed as well when SIGINT, SIGTERM or SIGHUP ends the
+// command.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "cli/signal_cleanup.h"
 
 namespace cli {
 
@@ -41,6 +45,7 @@ private:
     std::string path_;       // as given
     std::string target_;     // what is replaced (symbolic links followed)
     std::string temporary_;  // the new file beside the target, while it is written
+    RemovedOnSignal removed_on_signal_;  // the new file, until it is in place
     std::FILE* file_ = nullptr;
     bool existed_ = false;
     bool committed_ = false;

@@ -1,6 +1,7 @@
 // cli/project_access.cpp - naming, finding and opening a copy of a project.
 #include "cli/project_access.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "store/db/db.h"
 #include "cli/design_database.h"
 #include "cli/design_file.h"
+#include "cli/design_values.h"
 
 namespace cli {
 
@@ -52,11 +54,42 @@ const store::ProjectRecord* listed_at(const ProjectList& list, const DatabasePla
     return nullptr;
 }
 
+// Copies block by block, so that what stops the copy (a full disk, the
+// file-size limit) is named as the system names it.
 std::string copy_file(const std::string& from, const std::string& to)
 {
-    std::error_code error;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    return error ? from + ": cannot be copied: " + error.message() : "";
+    const auto failed = [&](const std::string& how) {
+        return from + ": cannot be copied" + how + ": " + std::strerror(errno);
+    };
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failed("");
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const std::string error = failed(" to " + to);
+        ::close(in);
+        return error;
+    }
+    std::string error;
+    char block[65536];
+    for (ssize_t n; error.empty() && (n = ::read(in, block, sizeof block)) != 0;) {
+        if (n < 0) {
+            if (errno != EINTR)
+                error = failed("");
+            continue;
+        }
+        for (ssize_t done = 0; error.empty() && done < n;) {
+            const ssize_t wrote = ::write(out, block + done, static_cast<std::size_t>(n - done));
+            if (wrote > 0)
+                done += wrote;
+            else if (wrote < 0 && errno != EINTR)
+                error = failed(" to " + to);
+        }
+    }
+    if (::close(out) != 0 && error.empty())
+        error = failed(" to " + to);
+    ::close(in);
+    return error;
 }
 
 }  // namespace
@@ -79,7 +112,7 @@ std::string TemporaryDirectory::make(std::string_view parent)
         base = tmp && *tmp ? tmp : "/tmp";
     }
     std::string name = base + "/.korvane-XXXXXX";
-    if (!::mkdtemp(name.data()))
+    if (!removed_on_signal_.make_directory(name))
         return base + ": cannot make a temporary directory: " + std::strerror(errno);
     path_ = name;
     return "";
@@ -152,13 +185,22 @@ std::string locate_database(std::string_view argument, const std::string& progra
                             DatabasePlace& place, store::ProjectRecord& record)
 {
     const std::string arg(argument);
+    // With no directory for the project list there is no list to read:
+    // PROJECTS.LST at the root is no one's.
     ProjectList list;
-    const std::string list_error = load_project_list(program_directory, list);
+    const bool has_list = !program_directory.empty();
+    const std::string list_error = has_list ? load_project_list(program_directory, list) : "";
     const bool looks_like_path = arg.find('/') != std::string::npos || ends_with(arg, ".DDD") ||
                                  ends_with(arg, ".III");
+    // The list holds names in code page 437; the argument is UTF-8, as the
+    // terminal shows the names.  An argument that is no such text matches
+    // what its bytes match.
+    std::string listed_name;
+    if (!cli::design::cp437_of_utf8(arg, listed_name).empty())
+        listed_name = arg;
     if (!looks_like_path) {
         // A damaged list still names the projects read before the damage.
-        const int at = store::find_project_name(list.projects, arg);
+        const int at = store::find_project_name(list.projects, listed_name);
         if (at >= 0) {
             record = **list.projects.at(static_cast<std::size_t>(at));
             if (const char* problem = store::entry_problem(record))
@@ -182,6 +224,10 @@ std::string locate_database(std::string_view argument, const std::string& progra
     if (place.name.empty() || !is_file(place.data_path())) {
         if (looks_like_path)
             return arg + ": there is no database " + place.data_path();
+        if (!has_list)
+            return "no project called '" + arg +
+                   "': there is no project list (no directory for it: set KORVANE_HOME, XDG_DATA_HOME "
+                   "or HOME), and no database or design file of that name";
         return "no project called '" + arg + "' in " + list.path +
                (list_error.empty() ? "" : " (" + list_error + ")") +
                ", and no database or design file of that name";

@@ -15,12 +15,14 @@
 #include <string>
 #include <string_view>
 
+#include "cli/signal_cleanup.h"
 #include "store/project_list.h"
 #include "store/records.h"
 
 namespace cli {
 
-// A directory of our own, removed with what it holds.
+// A directory of our own, removed with what it holds (on SIGINT, SIGTERM
+// and SIGHUP as well).
 class TemporaryDirectory {
 public:
     TemporaryDirectory() = default;
@@ -35,6 +37,7 @@ public:
 
 private:
     std::string path_;
+    RemovedOnSignal removed_on_signal_;
 };
 
 // Where a project's database lies.

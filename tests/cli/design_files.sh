@@ -58,6 +58,10 @@ cmp -s one.kvd far.kvd || fail "the export of the project elsewhere differs: $(d
 sed '/^\[project\]$/a directory = "/home/someone/proj"' one.kvd > old.kvd
 expect 0 export old.kvd -o old_again.kvd
 cmp -s one.kvd old_again.kvd || fail "an old file's directory line was kept: $(diff one.kvd old_again.kvd)"
+# and import's help says so.
+expect 0 import --help
+out_has "a design file holds no directory"
+grep -q "directory named in the file" out && fail "import's help speaks of a directory in the file: $(cat out)"
 cmp -s <(tail -c +21 proj/SAMPLE.DDD) <(tail -c +21 copy/SAMPLE.DDD) || fail "the two databases' records differ"
 # A path to the database names the project as well as its name does.
 expect 0 export "$work/copy/SAMPLE.DDD" -o three.kvd
@@ -69,6 +73,22 @@ KORVANE_HOME=$home/not/yet expect 0 import app.kvd --into fresh --name "Röd ét
 [ -s "$home/not/yet/PROJECTS.LST" ] || fail "import made no project list in a new directory"
 KORVANE_HOME=$home/not/yet expect 0 export fresh/SAMPLE.DDD
 out_has 'name = "Röd été"'
+# and found by that name as the terminal shows it.
+KORVANE_HOME=$home/not/yet expect 0 list "Röd été"
+out_has "window  MAIN  11x51"
+KORVANE_HOME=$home/not/yet expect 0 header "Röd été" -o röd.h
+grep -q '^#define MAIN ' röd.h || fail "the header of 'Röd été' has no MAIN"
+
+# With no directory for the project list (an installed korvane, no
+# KORVANE_HOME, XDG_DATA_HOME or HOME) there is no list to look a name up
+# in; paths and design files are read as ever.
+mkdir bin && cp "$KORVANE_BUILD/korvane" bin/
+rc=0
+env -i PATH="$PATH" bin/korvane list Sample </dev/null >out 2>err || rc=$?
+[ "$rc" = 1 ] || fail "list by name with no project list ended with $rc"
+err_is "korvane: no project called 'Sample': there is no project list (no directory for it: set KORVANE_HOME, XDG_DATA_HOME or HOME), and no database or design file of that name"
+env -i PATH="$PATH" bin/korvane list proj/SAMPLE.DDD </dev/null >out 2>err || fail "list by path with no project list: $(cat err)"
+out_has "window  MAIN  11x51"
 
 # Import keeps what exists: a project of that name, or its database files.
 expect 1 import app.kvd --into proj

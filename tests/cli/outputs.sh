@@ -41,8 +41,28 @@ expect 1 list no/such/DB.DDD
 err_is "korvane: no/such/DB.DDD: there is no database no/such/DB.DDD"
 expect 1 source app.kvd NOPE
 err_is "korvane: app.kvd: there is no window, form or menu called 'NOPE'"
-expect 1 source app.kvd "two words"
-err_is "korvane: 'two words' is no C function name; name the function as NAME=FUNCTION"
+# A function's name is refused when the generated code cannot take it:
+# no C name, a keyword, a name of the generated code itself, or the name
+# of an object, whose #define in the header would stand in its place.
+while IFS='|' read -r arg message; do
+  expect 1 source app.kvd "$arg" -o refused.c
+  err_is "korvane: $arg: $message"
+  [ -e refused.c ] && fail "source $arg wrote refused.c"
+done <<'CASES'
+two words|'two words' is no C name (letters, digits and _, not starting with a digit); name the function as NAME=FUNCTION
+MAIN=2go|'2go' is no C name (letters, digits and _, not starting with a digit); the function needs another name
+MAIN=int|'int' is a keyword of C; the function needs another name
+MAIN=menu|'menu' is a name the generated code uses itself (the tables and their types, the kit's calls, ret, main, the constants); the function needs another name
+MAIN=main|'main' is a name the generated code uses itself (the tables and their types, the kit's calls, ret, main, the constants); the function needs another name
+MAIN=EDIT|'EDIT' is the name of a form of app.kvd, whose #define in the header would take the function's place in the generated code
+EDIT=EDIT|'EDIT' is the name of a form of app.kvd, whose #define in the header would take the function's place in the generated code
+BAR=MAIN|'MAIN' is the name of a window of app.kvd, whose #define in the header would take the function's place in the generated code
+MAIN=BAR|'BAR' is the name of a menu of app.kvd, whose #define in the header would take the function's place in the generated code
+CASES
+# A name the project's objects do not have, but one of theirs in another
+# case, is a name of its own in C.
+expect 0 source app.kvd MAIN=edit -o taken.c
+grep -q '^int edit(void)' taken.c || fail "MAIN=edit wrote no function edit: $(grep '^int ' taken.c)"
 SOURCE_DATE_EPOCH=yesterday expect 1 header app.kvd -o h.h
 err_is "korvane: SOURCE_DATE_EPOCH is 'yesterday', not a number of seconds since 1970"
 [ -e h.h ] && fail "a failed header left h.h"
@@ -66,19 +86,37 @@ done
 
 # A write that fails half-way (a file size limit of three blocks stands in
 # for a disk that fills up: the database copy fits, the design file not)
-# leaves the old file as it was and nothing beside it.
+# leaves the old file as it was and nothing beside it.  The command is
+# not ended by SIGXFSZ: it says what stopped it.
 expect 0 import app.kvd --into proj
 expect 0 export Sample -o whole.kvd
 [ "$(stat -c %s proj/SAMPLE.DDD)" -lt 3072 ] && [ "$(stat -c %s whole.kvd)" -gt 3072 ] ||
   fail "the sample no longer straddles the limit: $(stat -c '%n %s' proj/SAMPLE.DDD whole.kvd)"
 echo "the old design" > kept.kvd
-rc=0
-(ulimit -f 3; trap '' XFSZ; exec setsid -w env -u TERM "$KORVANE_BUILD/korvane" export Sample -o kept.kvd) \
-  </dev/null >/dev/null 2>err || rc=$?
+# limited BLOCKS ARGS...: korvane under a file size limit, as kv runs it.
+limited() {
+  local blocks=$1; shift
+  rc=0
+  (ulimit -f "$blocks"; exec setsid -w env -u TERM "$KORVANE_BUILD/korvane" "$@") </dev/null >out 2>err || rc=$?
+}
+limited 3 export Sample -o kept.kvd
 [ "$rc" = 1 ] || fail "an export that could not be written whole ended with $rc: $(cat err)"
-err_has "korvane: kept.kvd: cannot write"
+err_is "korvane: kept.kvd: cannot write: File too large"
 [ "$(cat kept.kvd)" = "the old design" ] || fail "the old kept.kvd was changed: $(head -3 kept.kvd)"
 [ -z "$(ls -A | grep '^\.kept')" ] || fail "a partial file was left: $(ls -A)"
+# The private copy of a database larger than the limit; an import whose
+# new database outgrows it: a message, nothing left in the temporary or
+# the project's directory, no entry in the project list.
+mkdir lim_tmp lim_proj
+TMPDIR=$work/lim_tmp limited 1 list proj/SAMPLE.DDD
+[ "$rc" = 1 ] || fail "a list whose copy outgrows the limit ended with $rc: $(cat err)"
+err_has "proj/SAMPLE.DDD: cannot be copied to $work/lim_tmp/.korvane-"
+err_has ": File too large"
+limited 2 import app.kvd --into lim_proj --name Limited
+[ "$rc" = 1 ] || fail "an import beyond the limit ended with $rc: $(cat err)"
+err_has "lim_proj/SAMPLE.DDD: the new database could not be written"
+[ -z "$(find lim_tmp lim_proj -mindepth 1)" ] || fail "temporaries were left: $(find lim_tmp lim_proj -mindepth 1)"
+expect 1 list Limited
 expect 1 export app.kvd -o no/such/dir/app.kvd
 err_has "korvane: no/such/dir/app.kvd: cannot create a file beside it"
 

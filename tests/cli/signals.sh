@@ -1,0 +1,117 @@
+# signals.sh - a command ended by SIGINT, SIGTERM or SIGHUP in the middle
+# leaves none of its temporaries: not import's directory with the new
+# database beside the project's, not an output file's new contents beside
+# the target, not a read command's private copy of the project; it ends by
+# that signal (exit status 128 + its number), the old files as they were.
+. "$(dirname "$0")/lib.sh"
+write_sample app.kvd
+mkdir tmp
+export TMPDIR=$work/tmp
+# Background commands get SIGINT as a foreground one does.
+set -m
+
+# A command is stopped at a known point by a stand-in for rename(2) that
+# stops the process (SIGSTOP) before renaming onto a path holding
+# $STOP_AT_RENAME: the new files are complete then, not yet in place.
+cat > stop.c <<'C'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+int rename(const char *from, const char *to)
+{
+    int (*real)(const char *, const char *) = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
+    const char *stop = getenv("STOP_AT_RENAME");
+    if (stop && strstr(to, stop))
+        raise(SIGSTOP);
+    return real(from, to);
+}
+C
+cc -shared -fPIC -o stop.so stop.c -ldl || fail "the rename stand-in does not build"
+# The sanitizers' runtime wants to come first; the stand-in holds no memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+
+# wait_stopped PID: until the process has stopped itself.
+wait_stopped() {
+  for _ in $(seq 200); do
+    [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" = T ] && return 0
+    sleep 0.05
+  done
+  fail "korvane did not reach its stop"
+}
+# ended_by SIG PID: signal the stopped command, let it go on, and check
+# that the signal ended it.
+ended_by() {
+  local code=147
+  kill -"$1" "$2"
+  kill -CONT "$2"
+  # Under job control wait also answers the stop (128 + SIGSTOP).
+  while [ "$code" = 147 ]; do
+    code=0
+    wait "$2" || code=$?
+  done
+  [ "$code" = $((128 + $(kill -l "$1"))) ] || fail "SIG$1 did not end korvane: exit status $code"
+}
+# no_temporaries DIR...: no file or directory of ours (a dot name) is left.
+no_temporaries() {
+  local left
+  left=$(find "$@" -mindepth 1 -name '.*')
+  [ -z "$left" ] || fail "temporaries were left: $left"
+}
+
+# A big design, so that what export writes fills a pipe: 300 windows.
+{
+  printf 'korvane design 1\n[project]\nname = "Big"\ndatabase = "BIG"\n'
+  for i in $(seq 300); do
+    printf '\n[window W%d]\ntop = 1\nleft = 1\nbottom = 20\nright = 70\ntitle = "Window %d"\n' "$i" "$i"
+    printf '[string 0]\nrow = 1\ncolumn = 2\ntext = "A line of text in window %d"\n' "$i"
+  done
+} > big.kvd
+expect 0 import big.kvd --into big
+
+for sig in INT TERM HUP; do
+  # import: stopped as it puts the new database in place.
+  mkdir "proj_$sig"
+  STOP_AT_RENAME=SAMPLE.III LD_PRELOAD=$work/stop.so "$KORVANE_BUILD/korvane" import app.kvd \
+    --into "proj_$sig" --name "Sig$sig" </dev/null >out 2>err &
+  pid=$!
+  wait_stopped "$pid"
+  [ -n "$(find "proj_$sig" -name '.korvane-*')" ] || fail "no new database beside the project"
+  ended_by "$sig" "$pid"
+  [ -z "$(ls -A "proj_$sig")" ] || fail "SIG$sig left in the project's directory: $(ls -A "proj_$sig")"
+  expect 1 list "Sig$sig"
+
+  # An output file: stopped before its new contents replace it.
+  echo "the old header" > "ui_$sig.h"
+  STOP_AT_RENAME="ui_$sig.h" LD_PRELOAD=$work/stop.so "$KORVANE_BUILD/korvane" header app.kvd \
+    -o "ui_$sig.h" </dev/null >out 2>err &
+  pid=$!
+  wait_stopped "$pid"
+  [ -n "$(find . -maxdepth 1 -name ".ui_$sig.h.*")" ] || fail "no new file beside ui_$sig.h"
+  ended_by "$sig" "$pid"
+  [ "$(cat "ui_$sig.h")" = "the old header" ] || fail "SIG$sig changed ui_$sig.h"
+  no_temporaries . tmp
+
+  # A read command, held up by a full pipe with its private copy made.
+  rm -f pipe && mkfifo pipe
+  exec 3<>pipe
+  "$KORVANE_BUILD/korvane" export Big <&- >pipe 2>err &
+  pid=$!
+  for _ in $(seq 200); do
+    [ -n "$(ls -A tmp)" ] && break
+    sleep 0.05
+  done
+  [ -n "$(ls -A tmp)" ] || fail "export made no private copy"
+  kill -"$sig" "$pid"
+  code=0
+  wait "$pid" || code=$?
+  exec 3<&-
+  [ "$code" = $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig did not end export: exit status $code"
+  [ -z "$(ls -A tmp)" ] || fail "SIG$sig left the private copy: $(ls -AR tmp)"
+done
+
+# Everything of the project is as it was.
+expect 0 check Big
+out_has "no problems found"
+echo "ok"
