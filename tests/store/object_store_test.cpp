@@ -463,7 +463,7 @@ TEST_F(ObjectStore, AStoredWindowThatCannotBeShownIsRefusedWithTheReason)
             EXPECT_TRUE(keys.empty()) << "no message box took the key";
         } else {
             ASSERT_EQ(store::current().open_windows.size(), 1u);
-            EXPECT_GE(store::current().open_windows.at(0)->get()->record->handle, 0);
+            EXPECT_GE(int{store::current().open_windows.at(0)->get()->record->handle}, 0);
             EXPECT_FALSE(seen("cannot be shown"));
         }
         keys.clear();
