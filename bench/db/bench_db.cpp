@@ -7,7 +7,13 @@
 // and find one key (median of five opens). SQLite keeps its default
 // synchronous=FULL with a rollback journal: a commit flushes the journal and
 // the database; the engine's commit flushes its journal, the data file and
-// the index. Usage: bench-db [records [open-records]].
+// the index. Then one transaction adds five times as many records of 48
+// bytes in the order a designer's save writes them (objects one after
+// another, each object's texts by sequence number), under the object key
+// alone and under three indexes, on both sides; and the engine alone adds
+// them with one call each outside a transaction (the command line's import),
+// at a fifth and at the whole count, whose cost per record must stay the
+// same. Usage: bench-db [records [open-records]].
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -17,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -154,6 +161,64 @@ double engine_open(const std::string& dir, const std::vector<Item>& items, int o
   return times[times.size() / 2];
 }
 
+// ---- many small records ---------------------------------------------------
+
+// A record of 48 bytes: the object key, then two numbers that the second
+// and third index key on, and a byte of data.
+constexpr std::size_t small_size = 48;
+constexpr std::uint16_t first_number_at = sizeof(db::ObjectKey), second_number_at = first_number_at + 4;
+using SmallRecord = std::array<std::byte, small_size>;
+
+// Objects of 32,767 texts each (the most a window holds), texts in
+// sequence order, as a save writes them.
+std::vector<SmallRecord> make_small_records(int count) {
+  constexpr int per_object = 32767;
+  std::mt19937 rng(11);
+  std::vector<SmallRecord> records(count);
+  for (int i = 0; i < count; ++i) {
+    const db::ObjectKey key = db::make_object_key(50, "WINDOW" + std::to_string(i / per_object),
+                                                  static_cast<std::uint32_t>(i % per_object));
+    const std::uint32_t numbers[2] = {static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng())};
+    std::memcpy(records[i].data(), &key, sizeof key);
+    std::memcpy(records[i].data() + first_number_at, numbers, sizeof numbers);
+    records[i][small_size - 1] = std::byte(i & 0xFF);
+  }
+  return records;
+}
+
+// The further indexes: the first number; the second number, then the
+// owner's first eight characters.
+constexpr db::KeyDescription first_number_key = {
+    .types = {db::part_u32}, .lengths = {4}, .offsets = {first_number_at}, .count = 1};
+constexpr db::KeyDescription second_number_key = {
+    .types = {db::part_u32, db::part_string}, .lengths = {4, 8}, .offsets = {second_number_at, 2}, .count = 2};
+
+// Milliseconds to add the records to a new database with `index_count`
+// indexes (1 or 3), in one transaction or with one call each.
+double engine_add_small(const std::string& dir, const std::vector<SmallRecord>& records, int index_count,
+                        bool one_transaction) {
+  engine_check("db_init", db::db_init());
+  std::int16_t handles[3] = {-1, -1, -1};
+  const db::IndexDefinition all[3] = {
+      db::object_index_definition(handles[0], "SMALL.III"),
+      {.handle = &handles[1], .file_name = "SMALL1.III", .order = 16, .keep_position = 'y', .key = &first_number_key},
+      {.handle = &handles[2], .file_name = "SMALL2.III", .order = 16, .keep_position = 'y', .key = &second_number_key}};
+  const int file = db::db_create_set(dir, "SMALL.DDD", -1, std::span(all, static_cast<std::size_t>(index_count)));
+  engine_check("db_create_set", file);
+  Stopwatch clock;
+  {
+    std::optional<EngineTransaction> tx;
+    if (one_transaction) tx.emplace(file);
+    for (const auto& record : records) engine_check("db_add", db::db_add(file, record));
+  }
+  const double ms = clock.lap_ms();
+  engine_check("db_close", db::db_close(file));
+  db::db_shutdown();
+  for (const char* name : {"SMALL.DDD", "SMALL.III", "SMALL1.III", "SMALL2.III"})
+    std::filesystem::remove(dir + "/" + name);
+  return ms;
+}
+
 // ---- SQLite -----------------------------------------------------------------
 
 void exec(sqlite3* s, const char* sql) {
@@ -261,6 +326,46 @@ double sqlite_open(const std::string& dir, const std::vector<Item>& items, int o
   return times[times.size() / 2];
 }
 
+// The same records in one transaction: a table with the object key's
+// columns, the two numbers and the data, and as many indexes.
+double sqlite_add_small(const std::string& dir, const std::vector<SmallRecord>& records, int index_count) {
+  const std::string path = dir + "/small.sqlite";
+  sqlite3* s = nullptr;
+  if (sqlite3_open(path.c_str(), &s) != SQLITE_OK) fail("sqlite3_open", -1);
+  exec(s, "CREATE TABLE objects(type INTEGER, owner BLOB, seq INTEGER, a INTEGER, b INTEGER, data BLOB)");
+  exec(s, "CREATE INDEX objects_key ON objects(type, owner, seq)");
+  if (index_count > 1) {
+    exec(s, "CREATE INDEX objects_a ON objects(a)");
+    exec(s, "CREATE INDEX objects_b ON objects(b, substr(owner, 1, 8))");
+  }
+  sqlite3_stmt* insert = prepare(s, "INSERT INTO objects VALUES(?, ?, ?, ?, ?, ?)");
+  Stopwatch clock;
+  exec(s, "BEGIN");
+  for (const auto& record : records) {
+    db::ObjectKey key;
+    std::uint32_t numbers[2];
+    std::memcpy(&key, record.data(), sizeof key);
+    std::memcpy(numbers, record.data() + first_number_at, sizeof numbers);
+    bind_key(insert, key);
+    sqlite3_bind_int64(insert, 4, numbers[0]);
+    sqlite3_bind_int64(insert, 5, numbers[1]);
+    sqlite3_bind_blob(insert, 6, record.data() + small_size - 1, 1, SQLITE_STATIC);
+    if (sqlite3_step(insert) != SQLITE_DONE) fail("INSERT", sqlite3_errcode(s));
+    sqlite3_reset(insert);
+  }
+  exec(s, "COMMIT");
+  const double ms = clock.lap_ms();
+  sqlite3_finalize(insert);
+  sqlite3_close(s);
+  std::filesystem::remove(path);
+  return ms;
+}
+
+double median_of(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 Times median(std::vector<Times> runs) {
   Times out{};
   for (int p = 0; p < phase_count; ++p) {
@@ -293,6 +398,23 @@ int main(int argc, char** argv) {
   const std::vector<Item> many = make_items(open_count);
   const double engine_opened = engine_open(dir, many, 5);
   const double sqlite_opened = sqlite_open(dir, many, 5);
+
+  const int small_count = 5 * count;
+  const std::vector<SmallRecord> small = make_small_records(small_count);
+  double small_engine[2], small_sqlite[2];
+  for (int k = 0; k < 2; ++k) {
+    const int indexes = k == 0 ? 1 : 3;
+    std::vector<double> e_runs, s_runs;
+    for (int round = 0; round < 3; ++round) {
+      e_runs.push_back(engine_add_small(dir, small, indexes, true));
+      s_runs.push_back(sqlite_add_small(dir, small, indexes));
+    }
+    small_engine[k] = median_of(e_runs);
+    small_sqlite[k] = median_of(s_runs);
+  }
+  const std::vector<SmallRecord> fifth(small.begin(), small.begin() + small_count / 5);
+  const double single_fifth = engine_add_small(dir, fifth, 1, false);
+  const double single_whole = engine_add_small(dir, small, 1, false);
   std::filesystem::remove_all(dir);
 
   std::printf("%d records of 256 bytes, object key; one transaction per phase, flushed at commit on both\n"
@@ -311,6 +433,13 @@ int main(int argc, char** argv) {
   row("total", te, ts);
   std::printf("%d records: open and find one key (median of 5)\n", open_count);
   row("open", engine_opened, sqlite_opened);
+  std::printf("%d records of 48 bytes added in one transaction, in a save's order (median of 3)\n", small_count);
+  row("add, object key", small_engine[0], small_sqlite[0]);
+  row("add, three indexes", small_engine[1], small_sqlite[1]);
+  std::printf("kvdb alone, one call per record outside a transaction, object key: microseconds per record\n");
+  std::printf("%-28s %10.2f\n", (std::to_string(small_count / 5) + " records").c_str(),
+              1000 * single_fifth / (small_count / 5));
+  std::printf("%-28s %10.2f\n", (std::to_string(small_count) + " records").c_str(), 1000 * single_whole / small_count);
   std::printf("ratio = kvdb time / sqlite time (below 1: kvdb faster)\n");
   return 0;
 }

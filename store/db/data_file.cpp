@@ -424,8 +424,18 @@ std::int16_t db_add(int file, std::span<const std::byte> record) {
   const std::vector<std::byte> image = detail::record_image(format::status_live, record);
   const bool in_tx = detail::in_transaction(*f);
   if (!in_tx) {
-    if (std::int16_t rc = detail::write_record(f->handle, position, image))
+    // A record write that failed may have left part of its bytes at the end
+    // of data. They are cut off before another record goes there: a shorter
+    // one would leave them after it, where no record begins, and open would
+    // find the file damaged.
+    if (f->cut_to >= 0) {
+      if (!detail::io().truncate(f->handle, f->cut_to)) return err::truncate_failed;
+      f->cut_to = -1;
+    }
+    if (std::int16_t rc = detail::write_record(f->handle, position, image)) {
+      f->cut_to = position;
       return rc == err::record_seek ? err::end_seek : rc;
+    }
     f->file_length = std::max<std::int64_t>(f->file_length, position + static_cast<std::int64_t>(image.size()));
   } else {
     f->appended.insert(f->appended.end(), image.begin(), image.end());

@@ -77,7 +77,11 @@ class NodeCache {
   // Caches a node that is not cached yet; the cache must not be full.
   std::byte* insert(std::int32_t number, std::span<const std::byte> image, bool dirty);
   void set_dirty(std::int32_t number, bool dirty);
-  bool has_dirty() const { return dirty_ > 0; }
+  bool has_dirty() const { return !dirty_slots_.empty(); }
+  // The dirty nodes' numbers, in no particular order: the cost follows the
+  // number of dirty nodes, not the size of the cache, so that a call
+  // outside a transaction, which writes its one or two nodes, stays cheap
+  // however many clean nodes are cached.
   std::vector<std::int32_t> dirty_nodes() const;
   // Every cached node (number, image, dirty), for the coherence check.
   void each(const std::function<void(std::int32_t, std::span<const std::byte>, bool)>& visit) const;
@@ -85,10 +89,14 @@ class NodeCache {
  private:
   struct Slot {
     std::int32_t number = -1;  // node number, -1 = free
-    bool dirty = false;
+    std::int32_t dirty_at = -1;  // place in dirty_slots_, -1 = clean
     bool referenced = false;   // used since the clock hand last passed
+    bool dirty() const { return dirty_at >= 0; }
   };
   static constexpr std::size_t chunk_slots = 64;
+  // Enters the slot in dirty_slots_ or takes it out (swapping the last one
+  // into its place).
+  void mark(std::size_t slot, bool dirty);
   std::byte* image(std::size_t slot) const {
     return chunks_[slot / chunk_slots].get() + (slot % chunk_slots) * static_cast<std::size_t>(node_size_);
   }
@@ -96,7 +104,7 @@ class NodeCache {
   int node_size_ = 0;
   std::size_t capacity_ = 0;                      // slots allowed by the byte limit
   std::size_t used_ = 0;                          // slots holding a node
-  std::size_t dirty_ = 0;                         // of them dirty
+  std::vector<std::size_t> dirty_slots_;          // the slots holding a dirty node
   std::vector<std::unique_ptr<std::byte[]>> chunks_;  // node images, chunk_slots each
   std::vector<Slot> slots_;
   std::vector<std::int32_t> slot_of_;             // node number -> slot, -1 = not cached

@@ -16,7 +16,8 @@ void NodeCache::reset(int node_size, std::size_t byte_limit) {
   slots_.clear();
   slot_of_.clear();
   free_.clear();
-  used_ = dirty_ = hand_ = 0;
+  dirty_slots_.clear();
+  used_ = hand_ = 0;
 }
 
 void NodeCache::clear() { reset(node_size_, capacity_ * static_cast<std::size_t>(node_size_)); }
@@ -34,7 +35,7 @@ bool NodeCache::drop_clean() {
     if (hand_ >= slots_.size()) hand_ = 0;
     Slot& s = slots_[hand_];
     const std::size_t at = hand_++;
-    if (s.number < 0 || s.dirty) continue;
+    if (s.number < 0 || s.dirty()) continue;
     if (s.referenced) {
       s.referenced = false;
       continue;
@@ -61,25 +62,35 @@ std::byte* NodeCache::insert(std::int32_t number, std::span<const std::byte> nod
   }
   if (static_cast<std::size_t>(number) >= slot_of_.size()) slot_of_.resize(static_cast<std::size_t>(number) + 1, -1);
   slot_of_[number] = static_cast<std::int32_t>(slot);
-  slots_[slot] = {.number = number, .dirty = dirty, .referenced = true};
+  slots_[slot] = {.number = number, .referenced = true};
+  mark(slot, dirty);
   ++used_;
-  dirty_ += dirty;
   std::byte* at = image(slot);
   std::memcpy(at, node.data(), static_cast<std::size_t>(node_size_));
   return at;
 }
 
-void NodeCache::set_dirty(std::int32_t number, bool dirty) {
-  Slot& s = slots_[static_cast<std::size_t>(slot_of_[number])];
-  if (s.dirty != dirty) dirty_ += dirty ? 1 : -1;
-  s.dirty = dirty;
+void NodeCache::mark(std::size_t slot, bool dirty) {
+  Slot& s = slots_[slot];
+  if (s.dirty() == dirty) return;
+  if (dirty) {
+    s.dirty_at = static_cast<std::int32_t>(dirty_slots_.size());
+    dirty_slots_.push_back(slot);
+    return;
+  }
+  const std::size_t last = dirty_slots_.back();
+  dirty_slots_[static_cast<std::size_t>(s.dirty_at)] = last;
+  slots_[last].dirty_at = s.dirty_at;
+  dirty_slots_.pop_back();
+  s.dirty_at = -1;
 }
+
+void NodeCache::set_dirty(std::int32_t number, bool dirty) { mark(static_cast<std::size_t>(slot_of_[number]), dirty); }
 
 std::vector<std::int32_t> NodeCache::dirty_nodes() const {
   std::vector<std::int32_t> out;
-  out.reserve(dirty_);
-  for (const Slot& s : slots_)
-    if (s.number >= 0 && s.dirty) out.push_back(s.number);
+  out.reserve(dirty_slots_.size());
+  for (std::size_t slot : dirty_slots_) out.push_back(slots_[slot].number);
   return out;
 }
 
@@ -87,7 +98,7 @@ void NodeCache::each(const std::function<void(std::int32_t, std::span<const std:
   for (std::size_t i = 0; i < slots_.size(); ++i)
     if (slots_[i].number >= 0)
       visit(slots_[i].number, std::span<const std::byte>(image(i), static_cast<std::size_t>(node_size_)),
-            slots_[i].dirty);
+            slots_[i].dirty());
 }
 
 }  // namespace db::detail

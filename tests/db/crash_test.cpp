@@ -1,13 +1,17 @@
 // Crash tests. A child process runs a random workload (adds, deletes,
 // updates with and without relocation, packs) and reports every operation
 // before and after it runs; the parent kills it at a random moment, some
-// children also have their I/O fail at a chosen call. Separately, one fixed
-// workload is run once for every I/O call it makes, with that call and every
-// later one failing, as if the machine stopped there. After each crash the
-// database is reopened: every record whose add returned 0 (and that no
-// successful delete removed) is found, the walk returns exactly the live
-// records, each in a version it could hold, and the invariant checker passes.
+// children also have their I/O fail at a chosen call (KVDB_CRASH_ROUNDS sets
+// the number of kills, 40 unless set). Separately, one fixed workload is run
+// once for every I/O call it makes, with that call and every later one
+// failing, as if the machine stopped there, and again with only that call
+// failing, the workload carrying on. After each crash the database is
+// reopened: every record whose add returned 0 (and that no successful delete
+// removed) is found, the walk returns exactly the live records, each in a
+// version it could hold, and the invariant checker passes.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -119,15 +123,17 @@ class CrashTest : public DbTest {
   // The child's workload; never returns.
   [[noreturn]] void run_child(std::vector<Live> live, std::uint64_t next_id, unsigned seed, int fd,
                               long fail_at, bool fail_after) {
-    FaultyIo faulty;
-    faulty.fail_at = fail_at;
-    faulty.fail_after = fail_after;
-    if (fail_at > 0) db::set_file_io(&faulty);
     std::mt19937 rng(seed);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     std::int16_t index = -1;
     int file = open_object_db(index);
     if (file < 0 || index < 0) _exit(2);
+    // The calls are counted from the first operation on: a child whose open
+    // failed would end by itself.
+    FaultyIo faulty;
+    faulty.fail_at = fail_at;
+    faulty.fail_after = fail_after;
+    if (fail_at > 0) db::set_file_io(&faulty);
     Bytes buffer(512), old(512);
     auto position_on = [&](const Live& l) {
       if (db::rec_find(file, index, Bytes(l.record.begin(), l.record.begin() + 39), buffer)) return false;
@@ -201,6 +207,8 @@ void apply_report(Possible& possible, const Report& r) {
 }
 
 TEST_F(CrashTest, KilledAtRandomMomentsLosesNoCompletedWork) {
+  const char* rounds_setting = std::getenv("KVDB_CRASH_ROUNDS");
+  const int rounds = rounds_setting ? std::max(1, std::atoi(rounds_setting)) : 40;
   std::int16_t index = -1;
   ASSERT_GE(create_object_db(index), 0);
   db::db_shutdown();
@@ -210,7 +218,7 @@ TEST_F(CrashTest, KilledAtRandomMomentsLosesNoCompletedWork) {
   std::uint64_t next_id = 1;
   std::mt19937 rng(777);
   int reports = 0;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     // Every third child also has one I/O call fail; some have the disk die.
     long fail_at = round % 3 == 2 ? static_cast<long>(1 + rng() % 4000) : -1;
     bool fail_after = round % 6 == 5;
@@ -229,9 +237,14 @@ TEST_F(CrashTest, KilledAtRandomMomentsLosesNoCompletedWork) {
   EXPECT_GT(reports, 1000);
 }
 
-TEST_F(CrashTest, StoppingAtEveryIoCallOfAWorkloadLosesNothingCompleted) {
-  // The workload: adds that split leaves and branches, deletes, a relocating
-  // update, a pack, more adds.
+// The fixed workload stopped at every one of its I/O calls, as when the
+// machine stops there; and with only that call failing, as when a full disk
+// has room again, the workload carrying on and closing the database.
+TEST_F(CrashTest, StoppingOrFailingAtEveryIoCallOfAWorkloadLosesNothingCompleted) {
+  // The workload: adds that split leaves and branches, deletes, a
+  // relocating update, a pack, more adds, the last two a record of 382
+  // bytes and one of 132 (so that what a failed write of the longer one
+  // leaves would lie past the shorter one's end).
   auto workload = [&](Possible& possible) {
     std::int16_t index = -1;
     int file = create_object_db(index);
@@ -258,7 +271,7 @@ TEST_F(CrashTest, StoppingAtEveryIoCallOfAWorkloadLosesNothingCompleted) {
     }
     std::int32_t removed;
     db::db_pack(file, buffer, removed);
-    for (std::uint64_t id = 41; id <= 45; ++id) {
+    for (std::uint64_t id : {41, 42, 43, 73, 74}) {
       possible[id] = {absent, 0};
       if (db::db_add(file, crash_record(id, 0, static_cast<std::uint32_t>(id), record_size(id))) == 0)
         possible[id] = {0};
@@ -272,23 +285,25 @@ TEST_F(CrashTest, StoppingAtEveryIoCallOfAWorkloadLosesNothingCompleted) {
   db::set_file_io(nullptr);
   const long total = counter.calls;
   ASSERT_GT(total, 200);
-  for (long k = 1; k <= total; ++k) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directory(dir);
-    ASSERT_EQ(db::db_init(), 0);
-    FaultyIo faulty;
-    faulty.fail_at = k;
-    faulty.fail_after = true;
-    db::set_file_io(&faulty);
-    Possible possible;
-    workload(possible);
-    db::db_shutdown();
-    db::set_file_io(nullptr);
-    ASSERT_EQ(db::db_init(), 0);
-    // Stopped before the database existed, there is nothing to check.
-    if (std::filesystem::exists(path(data_name))) check_after_crash(possible);
-    db::db_shutdown();
-    if (HasFailure()) FAIL() << "stopping at I/O call " << k << " of " << total;
+  for (const bool stop : {true, false}) {
+    for (long k = 1; k <= total; ++k) {
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directory(dir);
+      ASSERT_EQ(db::db_init(), 0);
+      FaultyIo faulty;
+      faulty.fail_at = k;
+      faulty.fail_after = stop;
+      db::set_file_io(&faulty);
+      Possible possible;
+      workload(possible);
+      db::db_shutdown();
+      db::set_file_io(nullptr);
+      ASSERT_EQ(db::db_init(), 0);
+      // Stopped before the database existed, there is nothing to check.
+      if (std::filesystem::exists(path(data_name))) check_after_crash(possible);
+      db::db_shutdown();
+      if (HasFailure()) FAIL() << (stop ? "stopping at" : "failing") << " I/O call " << k << " of " << total;
+    }
   }
   ASSERT_EQ(db::db_init(), 0);
 }
