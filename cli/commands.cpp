@@ -674,9 +674,12 @@ int run_import(const Invocation& inv)
         if (const int16_t rc = lock.take(place.data_path(), true); rc < 0)
             return fail(place.data_path() + ": not replaced: " + engine_error(rc) + "; nothing was imported");
 
-    // The new database is made complete beside the old one, then renamed
-    // over it: the index first, so that a stop between the two renames
-    // leaves the old data file, whose index the engine rebuilds on opening.
+    // The new database is made complete beside the old one, then put in
+    // its place: the old index removed first, then the data file and the
+    // index renamed over, so that a crash on the way leaves a whole data
+    // file, old or new, with no index beside it, which the engine makes
+    // anew from it on opening (never one file's index beside another's
+    // data file, which could look in step).
     TemporaryDirectory fresh;
     if (std::string problem = fresh.make(directory); !problem.empty())
         return fail(problem);
@@ -695,8 +698,14 @@ int run_import(const Invocation& inv)
     const std::string new_index = fresh.path() + "/" + index_name;
     if (!store::flush_to_disk(new_data) || !store::flush_to_disk(new_index))
         return fail(place.data_path() + ": the new database could not be written: " + std::strerror(errno));
-    if (std::rename(new_index.c_str(), place.index_path().c_str()) != 0 ||
-        std::rename(new_data.c_str(), place.data_path().c_str()) != 0)
+    // A signal from here on waits until the new files are in place and in
+    // the list (or the import failed): the command then ends by it, with
+    // the new project whole.  Held until the return, before the new
+    // database's directory, emptied by the renames, is removed.
+    const BlockedSignals held;
+    if ((std::remove(place.index_path().c_str()) != 0 && errno != ENOENT) ||
+        std::rename(new_data.c_str(), place.data_path().c_str()) != 0 ||
+        std::rename(new_index.c_str(), place.index_path().c_str()) != 0)
         return fail(place.data_path() + ": the new database cannot be put in place: " + std::strerror(errno));
     store::flush_to_disk(directory, true);
 

@@ -43,22 +43,6 @@ sigset_t cleaned_set()
     return set;
 }
 
-// The three signals held back while a path is made and entered.
-class BlockedSignals {
-public:
-    BlockedSignals()
-    {
-        const sigset_t set = cleaned_set();
-        sigprocmask(SIG_BLOCK, &set, &old_);
-    }
-    ~BlockedSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-    BlockedSignals(const BlockedSignals&) = delete;
-    BlockedSignals& operator=(const BlockedSignals&) = delete;
-
-private:
-    sigset_t old_;
-};
-
 // The entries of a directory of ours (files; a directory in it only when
 // empty), then the directory itself.  Removing entries while reading
 // them may skip some, so the reading starts again until a pass removes
@@ -107,6 +91,14 @@ extern "C" void remove_and_end(int sig)
 }
 
 }  // namespace
+
+BlockedSignals::BlockedSignals()
+{
+    const sigset_t set = cleaned_set();
+    sigprocmask(SIG_BLOCK, &set, &old_);
+}
+
+BlockedSignals::~BlockedSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
 
 void install_signal_cleanup()
 {

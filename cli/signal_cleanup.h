@@ -12,6 +12,7 @@
 // holder is the RAII owner of its entry.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,21 @@ namespace cli {
 // failure) and installs the handler of SIGINT, SIGTERM and SIGHUP (not for
 // a signal that was ignored when the program started, as under nohup).
 void install_signal_cleanup();
+
+// SIGINT, SIGTERM and SIGHUP held back for the holder's lifetime: while a
+// path is made and entered in the table, and while import puts a new
+// database in place and into the project list, so that a signal ends the
+// command before that or after it, never half way.
+class BlockedSignals {
+public:
+    BlockedSignals();
+    ~BlockedSignals();
+    BlockedSignals(const BlockedSignals&) = delete;
+    BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 // One path removed when a signal ends the program, from creation until
 // release() or destruction.  Creation and holding happen with the three

@@ -10,9 +10,10 @@ export TMPDIR=$work/tmp
 # Background commands get SIGINT as a foreground one does.
 set -m
 
-# A command is stopped at a known point by a stand-in for rename(2) that
-# stops the process (SIGSTOP) before renaming onto a path holding
-# $STOP_AT_RENAME: the new files are complete then, not yet in place.
+# A command is stopped at a known point by stand-ins for rename(2) and
+# fsync(2) that stop the process (SIGSTOP): before renaming onto a path
+# holding $STOP_AT_RENAME (the new files are complete then, not yet in
+# place), or at the first flush to disk when $STOP_AT_FSYNC is set.
 cat > stop.c <<'C'
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -26,6 +27,13 @@ int rename(const char *from, const char *to)
     if (stop && strstr(to, stop))
         raise(SIGSTOP);
     return real(from, to);
+}
+int fsync(int fd)
+{
+    int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    if (getenv("STOP_AT_FSYNC"))
+        raise(SIGSTOP);
+    return real(fd);
 }
 C
 cc -shared -fPIC -o stop.so stop.c -ldl || fail "the rename stand-in does not build"
@@ -71,9 +79,10 @@ no_temporaries() {
 expect 0 import big.kvd --into big
 
 for sig in INT TERM HUP; do
-  # import: stopped as it puts the new database in place.
+  # import: stopped while it makes the new database, which the signal
+  # takes away with the project's directory as it was.
   mkdir "proj_$sig"
-  STOP_AT_RENAME=SAMPLE.III LD_PRELOAD=$work/stop.so "$KORVANE_BUILD/korvane" import app.kvd \
+  STOP_AT_FSYNC=1 LD_PRELOAD=$work/stop.so "$KORVANE_BUILD/korvane" import app.kvd \
     --into "proj_$sig" --name "Sig$sig" </dev/null >out 2>err &
   pid=$!
   wait_stopped "$pid"
@@ -81,6 +90,17 @@ for sig in INT TERM HUP; do
   ended_by "$sig" "$pid"
   [ -z "$(ls -A "proj_$sig")" ] || fail "SIG$sig left in the project's directory: $(ls -A "proj_$sig")"
   expect 1 list "Sig$sig"
+
+  # import: stopped as it puts the new database in place; the signal waits
+  # until the project is whole, in its directory and in the list.
+  STOP_AT_RENAME=SAMPLE.DDD LD_PRELOAD=$work/stop.so "$KORVANE_BUILD/korvane" import app.kvd \
+    --into "proj_$sig" --name "Sig$sig" </dev/null >out 2>err &
+  pid=$!
+  wait_stopped "$pid"
+  ended_by "$sig" "$pid"
+  no_temporaries "proj_$sig"
+  expect 0 check "Sig$sig"
+  out_has "no problems found"
 
   # An output file: stopped before its new contents replace it.
   echo "the old header" > "ui_$sig.h"
@@ -110,6 +130,20 @@ for sig in INT TERM HUP; do
   [ "$code" = $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig did not end export: exit status $code"
   [ -z "$(ls -A tmp)" ] || fail "SIG$sig left the private copy: $(ls -AR tmp)"
 done
+
+# Killed outright between the renames of a replacing import, the project
+# keeps a whole data file (here the new one) and no index of other data
+# beside it: it reads as the new design, its index made anew on opening.
+expect 0 import app.kvd --into replaced --name Replaced
+sed 's/title = "Main"/title = "Main, replaced"/' app.kvd > new.kvd
+STOP_AT_RENAME=SAMPLE.III LD_PRELOAD=$work/stop.so "$KORVANE_BUILD/korvane" import new.kvd \
+  --into replaced --name Replaced --replace </dev/null >out 2>err &
+pid=$!
+wait_stopped "$pid"
+kill -KILL "$pid"
+wait "$pid" || true
+expect 0 export Replaced
+grep -q 'title = "Main, replaced"' out || fail "the replaced project does not read as the new design: $(cat out)"
 
 # Everything of the project is as it was.
 expect 0 check Big
