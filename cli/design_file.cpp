@@ -450,9 +450,11 @@ void write_patches(std::string& out, std::string_view name, std::span<const std:
     }
 }
 
+// A name written without quotes: a C-like word that does not read as the
+// word of the defaults blocks (the reader takes header words in any case).
 bool bare_name(std::string_view name)
 {
-    if (name.empty() || name == "defaults")
+    if (name.empty() || design::normalised(name) == "defaults")
         return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';

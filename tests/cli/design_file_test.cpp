@@ -342,6 +342,26 @@ TEST(DesignFile, AnObjectNameThatIsNoCNameIsWrittenButRefusedWhenRead)
               read_design(text, "k.kvd", read));
 }
 
+// Header words are read in any case, so a name that reads as the word of
+// the defaults blocks in any case is written quoted and comes back as the
+// object's name.
+TEST(DesignFile, ANameSpelledAsTheDefaultsWordInAnyCaseIsQuoted)
+{
+    for (const char* name : {"defaults", "DEFAULTS", "deFaults"}) {
+        Design d;
+        DesignObject w;
+        w.type = type_window;
+        w.window = window(type_window, name);
+        d.objects.push_back(w);
+        const std::string text = write_design(d);
+        EXPECT_NE(text.find("\n[window \"" + std::string(name) + "\"]\n"), std::string::npos) << text;
+        Design read;
+        ASSERT_EQ("", read_design(text, "k.kvd", read)) << text;
+        ASSERT_EQ(read.objects.size(), 1u) << name;
+        EXPECT_EQ(trimmed(read.objects[0].window.key.owner, sizeof read.objects[0].window.key.owner), name);
+    }
+}
+
 TEST(DesignFile, TextNamesValuesInWordsAndKeepsOtherBytesAsBytes)
 {
     const std::string text = write_design(sample_design());
