@@ -703,6 +703,8 @@ private:
     std::string number_blocks(PendingObject& pending) const;
     std::string check_fields(const PendingObject& pending) const;
     std::string check_program_names() const;
+    std::string check_patched_names(std::span<const std::byte> record, std::initializer_list<Table> tables,
+                                    const Patch& p);
     std::string finish(Design& design);
 
     std::size_t target_size(Target target) const;
@@ -1198,13 +1200,56 @@ std::string Reader::check_program_names() const
     return "";
 }
 
+// The properties of the record that a "bytes at" line reaches into.
+Table properties_of(Target target, int16_t type)
+{
+    switch (target) {
+    case Target::window: return window_properties;
+    case Target::owner: return type == type_form ? Table(form_properties) : Table(menu_properties);
+    case Target::string: return string_properties;
+    case Target::key: return key_properties;
+    case Target::field: return field_properties;
+    case Target::item: return item_properties;
+    case Target::project: break;
+    }
+    return {};
+}
+
+// A function, variable or buffer name that the bytes of `p` reach into is
+// checked as its property line is: the bytes may not leave a name that the
+// generated code cannot carry (the clash with an object's name is checked
+// with the names the lines give).
+std::string Reader::check_patched_names(std::span<const std::byte> record, std::initializer_list<Table> tables,
+                                        const Patch& p)
+{
+    for (const Table table : tables) {
+        for (const Property& q : table) {
+            const bool program_name = q.kind == ValueKind::function_name || q.kind == ValueKind::variable_name ||
+                                      q.kind == ValueKind::buffer_name;
+            if (!program_name || p.offset >= std::size_t{q.place.offset} + q.place.size ||
+                p.offset + p.bytes.size() <= q.place.offset)
+                continue;
+            const char* at = reinterpret_cast<const char*>(record.data() + q.place.offset);
+            const std::string_view name = names::right_trim(std::string_view(at, strnlen(at, q.place.size)));
+            if (name.empty())
+                continue;
+            if (std::string problem = design::c_name_problem(name); !problem.empty())
+                return fail(p.line, std::string(q.name) + ", as these bytes leave it: " + problem);
+            program_names_.push_back({std::string(name), p.line, q.name, q.kind});
+        }
+    }
+    return "";
+}
+
 std::string Reader::finish(Design& design)
 {
-    if (std::string error = check_program_names(); !error.empty())
-        return error;
     ProjectRecord project = project_;
-    for (const Patch& p : project_patches_)
+    for (const Patch& p : project_patches_) {
         std::memcpy(bytes_of(project).data() + p.offset, p.bytes.data(), p.bytes.size());
+        if (std::string error = check_patched_names(bytes_of(project), {project_properties, form_defaults_properties}, p);
+            !error.empty())
+            return error;
+    }
     // Whatever an older file said of the directory, the design has none.
     std::memcpy(project.directory, default_project_record().directory, sizeof project.directory);
     std::vector<DesignObject> objects;
@@ -1214,8 +1259,12 @@ std::string Reader::finish(Design& design)
         if (std::string error = number_blocks(pending); !error.empty())
             return error;
         finish_object(o, pending.name, pending.stated);
-        for (const Patch& p : object_patches_[n])
-            std::memcpy(patched_bytes(o, p).data() + p.offset, p.bytes.data(), p.bytes.size());
+        for (const Patch& p : object_patches_[n]) {
+            const std::span<std::byte> record = patched_bytes(o, p);
+            std::memcpy(record.data() + p.offset, p.bytes.data(), p.bytes.size());
+            if (std::string error = check_patched_names(record, {properties_of(p.target, o.type)}, p); !error.empty())
+                return error;
+        }
         if (std::string error = check_fields(pending); !error.empty())
             return error;
         // Sub-records are held in ascending sequence number, whatever
@@ -1226,6 +1275,8 @@ std::string Reader::finish(Design& design)
         sort_by_sequence(o.items);
         objects.push_back(std::move(o));
     }
+    if (std::string error = check_program_names(); !error.empty())
+        return error;
     design.project = project;
     design.objects = std::move(objects);
     return "";

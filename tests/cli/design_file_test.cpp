@@ -686,6 +686,14 @@ TEST(DesignFile, MistakesAreReportedWithTheirLineAndLeaveTheDesignAlone)
         {"korvane design 1\n[form F]\nkey variable = \"F\"\n", "f.kvd:3: key variable: 'F' is the name of the form"},
         {"korvane design 1\n[form defaults]\nget key function = \"W\"\n[window W]\n",
          "f.kvd:3: get key function: 'W' is the name of the window at line 4"},
+        // Names that "bytes at" lines reach into are checked as their lines are.
+        {head + "[key 0]\nfunction = \"show_help\" padded to 32\nbytes at 70 = 59\n",
+         "f.kvd:5: function, as these bytes leave it: 'show_help                  Y' is no C name"},
+        {head + "bytes at " + std::to_string(offsetof(WindowRecord, open_fn)) + " = 4d 41 49 4e\n",
+         "f.kvd:3: open function: 'MAIN' is the name of the window at line 2"},
+        {"korvane design 1\n[project]\nbytes at " + std::to_string(offsetof(ProjectRecord, form_get_key)) +
+             " = 69 6e 74 00\n",
+         "f.kvd:3: get key function, as these bytes leave it: 'int' is a keyword of C"},
         // An old file's directory is still read as a text.
         {"korvane design 1\n[project]\ndirectory = /x\n", "f.kvd:3: directory: a text is written in double quotes"},
     };
