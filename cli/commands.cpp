@@ -90,8 +90,14 @@ constexpr Option check_options[] = {{"repair"}};
 
 constexpr const char* project_help =
     "PROJECT is a name from the project list, a path to a project's database\n"
-    "(DIR/NAME.DDD), or a design file (NAME.kvd).  The project is read from a\n"
-    "private copy and never changed.\n";
+    "(DIR/NAME.DDD), or a design file (NAME.kvd).\n";
+// What a command does to the project it names: check --repair writes the
+// database itself, every other reading leaves it as it was.
+constexpr const char* read_only_help = "The project is read from a private copy and never changed.\n";
+constexpr const char* check_project_help =
+    "Without --repair the project is read from a private copy and never\n"
+    "changed; --repair mends the database in place, and not while another\n"
+    "program has it open.\n";
 
 constexpr Command commands[] = {
     {.name = "list",
@@ -222,7 +228,7 @@ int print_help(const Command& c)
                 std::string(c.synopsis).c_str(), std::string(c.summary).c_str(),
                 std::string(c.help).c_str());
     if (c.name != "import")
-        std::printf("\n%s", project_help);
+        std::printf("\n%s%s", project_help, c.name == "check" ? check_project_help : read_only_help);
     return flush_standard_output();
 }
 

@@ -28,6 +28,14 @@ for c in list header source export import check; do
   expect 0 "$c" --help
   out_has "usage: korvane $c"
 done
+# Each says what it does to the project: only check --repair changes it.
+for c in list header source export; do
+  kv "$c" --help
+  out_has "The project is read from a private copy and never changed."
+done
+kv check --help
+grep -qF "never changed." out && ! grep -qF -- "--repair mends the database in place" out &&
+  fail "check --help says the project is never changed, --repair included: $(cat out)"
 
 # Failures: one line "korvane: ..." on stderr, exit 1.
 expect 1 list nosuch
