@@ -499,6 +499,11 @@ int run_source(const Invocation& inv)
                 return fail(arg + ": '" + w.function + "' is the name of a " + kind_name(clash) + " of " + p.label +
                             ", whose #define in the header would take the function's place in the "
                             "generated code");
+        // One file cannot define a function twice.
+        for (const Wanted& before : wanted)
+            if (before.function == w.function)
+                return fail(arg + ": the function '" + w.function + "' is made already for " + before.name +
+                            "; each function needs a name of its own (NAME=FUNCTION)");
         wanted.push_back(w);
     }
 

@@ -67,6 +67,12 @@ EDIT=EDIT|'EDIT' is the name of a form of app.kvd, whose #define in the header w
 BAR=MAIN|'MAIN' is the name of a window of app.kvd, whose #define in the header would take the function's place in the generated code
 MAIN=BAR|'BAR' is the name of a menu of app.kvd, whose #define in the header would take the function's place in the generated code
 CASES
+# One file holds each function once.
+expect 1 source app.kvd MAIN=show EDIT=show -o refused.c
+err_is "korvane: EDIT=show: the function 'show' is made already for MAIN; each function needs a name of its own (NAME=FUNCTION)"
+[ -e refused.c ] && fail "two functions of one name wrote refused.c"
+expect 1 source app.kvd MAIN MAIN
+err_is "korvane: MAIN: the function 'MAIN' is made already for MAIN; each function needs a name of its own (NAME=FUNCTION)"
 # A name the project's objects do not have, but one of theirs in another
 # case, is a name of its own in C.
 expect 0 source app.kvd MAIN=edit -o taken.c
