@@ -316,6 +316,7 @@ void let_go_object(store::SetAside object)
 ChangeRecorder::ChangeRecorder()
 {
     each_present([this](const OpenDesign &d) { present_.push_back(d.window); });
+    started_ = store::current().history_clock;
     target_ = current_design();
     if (target_) {
         before_ = store::image_of(target_);
@@ -330,8 +331,10 @@ void ChangeRecorder::finish()
     if (target_.window && is_present(target_.window) && target_.window->record &&
         std::memcmp(target_.window->record->key.owner, before_.window.key.owner,
                     sizeof before_.window.key.owner) == 0) {
+        const store::History *h = target_.window->history.get();
+        const bool stepped = h && !h->undo.empty() && h->undo.back().stamp > started_;
         const store::ObjectImage after = store::image_of(target_);
-        if (store::image_differences(before_, after) != 0) {
+        if (!stepped && store::image_differences(before_, after) != 0) {
             std::string what = store::change_name(before_, after);
             store::record_change(target_, std::move(before_), before_changed_, std::move(what));
         }

@@ -20,7 +20,10 @@ namespace designers {
 
 // Made before a command of the main loop runs and finished after it: keeps
 // the current object's records, then records what the command changed in
-// them as one step, and the making of any object that is new.
+// them as one step, and the making of any object that is new.  When steps
+// of the object were recorded while the command ran (the commands of a
+// property menu, which stays open between them, are steps of their own),
+// the command adds none.
 class ChangeRecorder {
 public:
     ChangeRecorder();
@@ -30,8 +33,18 @@ private:
     store::OpenDesign target_;                        // the current object, if any
     store::ObjectImage before_;
     uint16_t before_changed_ = 0;
+    uint64_t started_ = 0;                            // the history clock then
     std::vector<const store::WindowObject *> present_;  // every open object
 };
+
+// A property menu's select function: the command as one step of its own.
+template <void (*Command)()>
+void as_step()
+{
+    ChangeRecorder recorder;
+    Command();
+    recorder.finish();
+}
 
 void undo_command();   // Alt-U
 void redo_command();   // Alt-R

@@ -14,6 +14,7 @@
 #include "designers/field_order.h"
 #include "designers/form_designer.h"
 #include "designers/menu_designer.h"
+#include "designers/undo.h"
 #include "designers/window_designer.h"
 #include "designers/window_text.h"
 #include "runtime/menu_runner.h"
@@ -178,34 +179,34 @@ const MENU menu[menu_rows] = {
 const MENU_ITEM menu_item[menu_item_rows] = {
     // Menu 8, window properties.
     /* 0 */ {.row = 0, .quick_char = 'C', .help = 67, .text = "window Color",
-             .select_fn = designers::window_colour_command},
+             .select_fn = designers::as_step<designers::window_colour_command>},
     /* 1 */ {.row = 1, .quick_char = 'B', .help = 68, .text = "Border",
-             .select_fn = designers::window_border_command},
+             .select_fn = designers::as_step<designers::window_border_command>},
     /* 2 */ {.row = 2, .quick_char = 'O', .help = 69, .text = "Open function",
-             .select_fn = designers::window_open_function_command},
+             .select_fn = designers::as_step<designers::window_open_function_command>},
     /* 3 */ {.row = 3, .quick_char = 'T', .help = 70, .text = "Title",
-             .select_fn = designers::window_title_command},
+             .select_fn = designers::as_step<designers::window_title_command>},
     /* 4 */ {.row = 4, .quick_char = 'F', .help = 71, .text = "Function keys",
-             .select_fn = designers::window_function_keys_command},
+             .select_fn = designers::as_step<designers::window_function_keys_command>},
     /* 5 */ {.row = 5, .quick_char = 'S', .help = 72, .text = "Size",
-             .select_fn = designers::window_size_command},
+             .select_fn = designers::as_step<designers::window_size_command>},
     /* 6 */ {.row = 6, .quick_char = 'M', .help = 73, .text = "Move",
-             .select_fn = designers::window_move_command},
+             .select_fn = designers::as_step<designers::window_move_command>},
     /* 7 */ {.row = 7, .quick_char = 'E', .help = 74, .text = "cEnter",
-             .select_fn = designers::window_centre_command},
+             .select_fn = designers::as_step<designers::window_centre_command>},
     /* 8 */ {},
     /* 9 */ {},
     // Menu 9, window text.
     /* 10 */ {.row = 0, .quick_char = 'C', .help = 62, .text = "Color",
-              .select_fn = designers::string_colour_command},
+              .select_fn = designers::as_step<designers::string_colour_command>},
     /* 11 */ {.row = 1, .quick_char = 'M', .help = 63, .text = "Move",
-              .select_fn = designers::move_string_command},
+              .select_fn = designers::as_step<designers::move_string_command>},
     /* 12 */ {.row = 2, .quick_char = 'U', .help = 64, .text = "Un/center",
-              .select_fn = designers::uncenter_string_command},
+              .select_fn = designers::as_step<designers::uncenter_string_command>},
     /* 13 */ {.row = 3, .quick_char = 'D', .help = 65, .item_flags = ITM_ALL, .text = "Delete",
-              .select_fn = designers::delete_string_command},
+              .select_fn = designers::as_step<designers::delete_string_command>},
     /* 14 */ {.row = 4, .quick_char = 'S', .help = 66, .text = "String",
-              .select_fn = designers::string_command},
+              .select_fn = designers::as_step<designers::string_command>},
     // Menu 0, the bar.
     /* 15 */ {.row = 0, .col = 1, .quick_char = 'P', .submenu = 1, .help = 1,
               .item_flags = ITM_PUL, .text = "Project", .before_fn = project_item_before},
@@ -344,27 +345,27 @@ const MENU_ITEM menu_item[menu_item_rows] = {
     /* 79 */ {},
     // Menu 11, form.
     /* 80 */ {.row = 0, .quick_char = 'F', .help = 48, .text = "Form",
-              .select_fn = designers::form_properties_command},
+              .select_fn = designers::as_step<designers::form_properties_command>},
     /* 81 */ {.row = 1, .quick_char = 'W', .submenu = 8, .help = 49, .item_flags = ITM_PUL,
               .text = "Window"},
     /* 82 */ {.row = 2, .quick_char = 'O', .submenu = 20, .help = 50, .text = "field Order"},
     // Menu 20, field order.
     /* 83 */ {.row = 0, .quick_char = 'N', .help = 51, .item_flags = ITM_ALL, .text = "Natural",
-              .select_fn = designers::natural_order_command},
+              .select_fn = designers::as_step<designers::natural_order_command>},
     /* 84 */ {.row = 1, .quick_char = 'C', .help = 52, .item_flags = ITM_ALL, .text = "Custom",
-              .select_fn = designers::custom_order_command},
+              .select_fn = designers::as_step<designers::custom_order_command>},
     // Menu 12, field.
     /* 85 */ {.row = 0, .quick_char = 'F', .help = 53, .text = "Field",
-              .select_fn = designers::field_properties_command},
+              .select_fn = designers::as_step<designers::field_properties_command>},
     /* 86 */ {.row = 1, .quick_char = 'M', .help = 54, .text = "Move",
-              .select_fn = designers::move_field_command},
+              .select_fn = designers::as_step<designers::move_field_command>},
     /* 87 */ {.row = 2, .quick_char = 'D', .help = 55, .item_flags = ITM_ALL, .text = "Delete",
-              .select_fn = designers::delete_field_command},
+              .select_fn = designers::as_step<designers::delete_field_command>},
     /* 88 */ {},
     /* 89 */ {},
     // Menu 14, menu.
     /* 90 */ {.row = 0, .quick_char = 'M', .help = 56, .text = "Menu",
-              .select_fn = designers::menu_properties_command},
+              .select_fn = designers::as_step<designers::menu_properties_command>},
     /* 91 */ {.row = 1, .quick_char = 'W', .submenu = 8, .help = 57, .item_flags = ITM_PUL,
               .text = "Window"},
     /* 92: beyond the menu's item count, never shown */
@@ -374,11 +375,11 @@ const MENU_ITEM menu_item[menu_item_rows] = {
     // Menu 15, menu item.
     /* 95 */ {.row = 0, .quick_char = 'I', .help = 59, .item_flags = ITM_ALL,
               .text = "menu Item",
-              .select_fn = designers::item_properties_command},
+              .select_fn = designers::as_step<designers::item_properties_command>},
     /* 96 */ {.row = 1, .quick_char = 'M', .help = 60, .item_flags = ITM_ALL, .text = "Move",
-              .select_fn = designers::move_item_command},
+              .select_fn = designers::as_step<designers::move_item_command>},
     /* 97 */ {.row = 2, .quick_char = 'D', .help = 61, .item_flags = ITM_ALL, .text = "Delete",
-              .select_fn = designers::delete_item_command},
+              .select_fn = designers::as_step<designers::delete_item_command>},
     /* 98 */ {},
 };
 

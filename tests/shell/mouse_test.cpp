@@ -2,7 +2,7 @@
 // where it lands, a drag moves a window by its title, sizes it by its
 // corner and moves a text, each as one step that Alt-U takes back and
 // Alt-R takes again, clamped at the screen's edges; Alt-U with nothing to
-// undo says so.
+// undo says so; the commands of one open property menu are steps apart.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -231,6 +231,47 @@ TEST_F(Mouse, ATextDragsWithinItsWindowAndAnEmptyDragDoesNothing)
     drag(20, 5, 22, 9);
     EXPECT_EQ(stored(w), before);
     EXPECT_EQ(+text.col, 24);
+}
+
+// The property menu stays open between its commands: each command ended in
+// it is a step of its own, which Alt-U takes back alone and names.
+TEST_F(Mouse, EveryCommandOfOnePropertyMenuIsAStepOfItsOwn)
+{
+    store::WindowObject &w = window("MAIN", 5, 10, 12, 40);
+    cursor = {.row = 8, .col = 20};
+    hl::push_key(key_right);  // the hit test finds the window
+    turn();
+    hl::push_keys({key_f5, 't'});
+    hl::push_text("Main");
+    hl::push_keys({0x1C0A, 'm', key_right, key_right, key_enter, key_esc});
+    turn();
+    ASSERT_EQ(std::string(w.record->title), "Main");
+    ASSERT_EQ(stored(w), (Corners{5, 12, 12, 42}));
+
+    struct Expected {
+        int key;
+        const char *note;
+        const char *title;
+        Corners corners;
+    };
+    const Expected steps[] = {
+        {key_alt_u, "Undone: move window", "Main", {5, 10, 12, 40}},
+        {key_alt_u, "Undone: window title", "", {5, 10, 12, 40}},
+        {key_alt_r, "Redone: window title", "Main", {5, 10, 12, 40}},
+        {key_alt_r, "Redone: move window", "Main", {5, 12, 12, 42}},
+    };
+    for (const Expected &step : steps) {
+        bool noted = false;
+        hl::push_key(step.key);
+        hl::on_idle([&] {
+            noted = find_in_row(VidRows() - 1, step.note) != -1;
+            hl::on_idle({});
+        });
+        turn();
+        EXPECT_TRUE(noted) << step.note;
+        EXPECT_EQ(std::string(w.record->title), step.title) << step.note;
+        EXPECT_EQ(stored(w), step.corners) << step.note;
+    }
 }
 
 TEST_F(Mouse, UndoWithNothingToUndoSaysSo)
