@@ -9,14 +9,6 @@ home=$(mktemp -d)
 proj=$(mktemp -d)
 trap 'term_stop; rm -rf "$home" "$proj"' EXIT
 
-key() {
-  term_keys "$@"
-  case " $* " in
-    *" Escape "*) sleep 0.3 ;;
-    *) sleep 0.05 ;;
-  esac
-}
-repeat() { local n=$1 i; shift; for ((i = 0; i < n; i++)); do key "$@"; done; }
 mouse() { term_mouse "$@"; sleep 0.1; }
 # row_of TEXT: the first screen row that shows TEXT; col_of ROW: the column
 # of the top-left frame corner on that row.

@@ -12,13 +12,6 @@ proj=$(mktemp -d)
 list=$home/PROJECTS.LST
 trap 'term_stop; rm -rf "$home" "$proj"' EXIT
 
-key() {
-  term_keys "$@"
-  case " $* " in
-    *" Escape "*) sleep 0.3 ;;
-    *) sleep 0.05 ;;
-  esac
-}
 count() { od -An -tu2 -j64 -N2 "$1" | tr -d ' '; }
 
 # The list: two projects in $proj with the built-in defaults, the count

@@ -10,17 +10,8 @@ proj=$(mktemp -d)
 list=$home/PROJECTS.LST
 trap 'term_stop; rm -rf "$home" "$proj"' EXIT
 
-# key NAME...: keys, then time for the designer to read them.  An Esc gets
-# a longer pause: followed too soon by another key it would read as an
-# Alt-key.  Other keys may be typed ahead; where a box would flush them the
+# Keys (lib.sh's key) may be typed ahead; where a box would flush them the
 # script waits for the box first.
-key() {
-  term_keys "$@"
-  case " $* " in
-    *" Escape "*) sleep 0.3 ;;
-    *) sleep 0.05 ;;
-  esac
-}
 size() { stat -c %s "$1" 2>/dev/null || echo missing; }
 count() { od -An -tu2 -j64 -N2 "$list" | tr -d ' '; }
 cell_is() {
