@@ -122,6 +122,16 @@ void answer_when_asked(int key)
 
 // Keys typed into a running dialog one at a time, whenever the kit waits
 // for one; the field the cursor is in is noted at every wait.
+// `window`, yellow on blue with a shadow, as the window the dialogs edit.
+void make_current(store::WindowObject& window)
+{
+    window.record = store::new_record<store::WindowRecord>();
+    window.record->window_attr = 0x1E;
+    window.record->shadow_attr = 8;
+    store::current().window = &window;
+    store::current().window_record = window.record.get();
+}
+
 struct Typist {
     explicit Typist(std::string_view text = {})
     {
@@ -397,11 +407,7 @@ TEST_F(Checks, AddShadowNoAcceptsTheFormAtOnce)
 TEST_F(Checks, AddShadowNoEndsTheColourDialogWithItsChanges)
 {
     store::WindowObject window;
-    window.record = store::new_record<store::WindowRecord>();
-    window.record->window_attr = 0x1E;
-    window.record->shadow_attr = 8;
-    store::current().window = &window;
-    store::current().window_record = window.record.get();
+    make_current(window);
     Typist t("WHITE ");
     t.press(key_enter, 3);  // foreground, background, blink
     t.type("N");  // fills the field: the cursor leaves it at once
@@ -423,11 +429,7 @@ TEST_F(Checks, AddShadowNoEndsTheColourDialogWithItsChanges)
 TEST_F(Checks, AClickReachesItsFieldWhileAPromptWaits)
 {
     store::WindowObject window;
-    window.record = store::new_record<store::WindowRecord>();
-    window.record->window_attr = 0x1E;
-    window.record->shadow_attr = 8;
-    store::current().window = &window;
-    store::current().window_record = window.record.get();
+    make_current(window);
     auto field = store::new_record<store::FieldRecord>();
     store::current().field = field.get();
     ASSERT_EQ(MsMode(MS_FORM, 2), 0);
