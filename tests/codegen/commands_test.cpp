@@ -156,6 +156,29 @@ TEST_F(Commands, SourceCommandWritesNothingOnEscOrWithoutSelection)
     EXPECT_FALSE(fs::exists(data.dir() / "none.c"));
 }
 
+namespace {
+
+// Runs a command while a watcher answers each wait: first the keys typed,
+// then whether the screen shows `message` (the box is closed with Enter).
+bool shows_message(Typist& t, const char* message, void (*command)())
+{
+    bool shown = false;
+    kit::headless::on_idle([&] {
+        if (!t.keys.empty()) {
+            kit::headless::push_key(t.keys.front());
+            t.keys.pop_front();
+            return;
+        }
+        shown = shown || kit::headless::dump().find(message) != std::string::npos;
+        kit::headless::push_key(KEY_ENTER);
+    });
+    command();
+    kit::headless::on_idle({});
+    return shown;
+}
+
+}  // namespace
+
 // A blank function name and a file that cannot be opened are said in the
 // message box, and nothing is written.
 TEST_F(Commands, SourceCommandRefusesABlankNameAndSaysWhenTheFileCannotBeOpened)
@@ -171,19 +194,7 @@ TEST_F(Commands, SourceCommandRefusesABlankNameAndSaysWhenTheFileCannotBeOpened)
         SCOPED_TRACE(c.what);
         Typist t;
         type_source_dialog(t, c.file, c.function);
-        bool shown = false;
-        kit::headless::on_idle([&] {
-            if (!t.keys.empty()) {
-                kit::headless::push_key(t.keys.front());
-                t.keys.pop_front();
-                return;
-            }
-            shown = kit::headless::dump().find(c.message) != std::string::npos;
-            kit::headless::push_key(KEY_ENTER);  // closes the message box
-            kit::headless::on_idle({});
-        });
-        codegen::source_command();
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(shows_message(t, c.message, codegen::source_command));
         EXPECT_FALSE(fs::exists(data.dir() / c.file));
     }
 }
@@ -215,29 +226,6 @@ TEST_F(Commands, HeaderCommandWritesTheDatabaseAndCleansUp)
     EXPECT_EQ(codegen::header_command(), -1);
     EXPECT_EQ(contents(data.dir() / "all.h"), text);
 }
-
-namespace {
-
-// Runs a command while a watcher answers each wait: first the keys typed,
-// then whether the screen shows `message` (the box is closed with Enter).
-bool shows_message(Typist& t, const char* message, void (*command)())
-{
-    bool shown = false;
-    kit::headless::on_idle([&] {
-        if (!t.keys.empty()) {
-            kit::headless::push_key(t.keys.front());
-            t.keys.pop_front();
-            return;
-        }
-        shown = shown || kit::headless::dump().find(message) != std::string::npos;
-        kit::headless::push_key(KEY_ENTER);
-    });
-    command();
-    kit::headless::on_idle({});
-    return shown;
-}
-
-}  // namespace
 
 // A failed write is said in the message box, for the source and for the
 // header alike: /dev/full takes the open and refuses every byte.
