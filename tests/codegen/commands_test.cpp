@@ -21,6 +21,7 @@
 #include "krvnkeys.def"
 #include "runtime/ui_tables.h"
 #include "shell/menu_tables.h"
+#include "shell/startup.h"
 #include "store/current.h"
 
 using namespace fixtures;
@@ -66,8 +67,7 @@ protected:
     static void TearDownTestSuite() { kit::headless::stop(); }
     void SetUp() override
     {
-        runtime::register_tables(shell::window, dialogs::form, dialogs::field, dialogs::win_string,
-                                 shell::func_key, shell::menu, shell::menu_item);
+        shell::register_designer_tables();
         store::current() = store::Current{};
         store::Current& c = store::current();
         put(c.open_project.directory, data.dir().string());

@@ -23,6 +23,7 @@
 #include "kvkit.h"
 #include "runtime/ui_tables.h"
 #include "shell/menu_tables.h"
+#include "shell/startup.h"
 #include "store/current.h"
 
 namespace designers_test {
@@ -44,8 +45,7 @@ protected:
     void SetUp() override
     {
         hl::start();
-        runtime::register_tables(shell::window, dialogs::form, dialogs::field, dialogs::win_string,
-                                 shell::func_key, shell::menu, shell::menu_item);
+        shell::register_designer_tables();
         store::current() = store::Current{};
         designers::designer_hooks() = designers::DesignerHooks{};
         hl::on_idle([this] {

@@ -12,21 +12,16 @@
 #include "runtime/form_runner.h"
 #include "runtime/ui_tables.h"
 #include "shell/menu_tables.h"
+#include "shell/startup.h"
 #include "store/current.h"
 
 namespace dialog_test {
-
-inline void register_designer_tables()
-{
-    runtime::register_tables(shell::window, dialogs::form, dialogs::field, dialogs::win_string,
-                             shell::func_key, shell::menu, shell::menu_item);
-}
 
 class RunningForm {
 public:
     explicit RunningForm(int index) : index_(index), saved_(runtime::current_form)
     {
-        register_designer_tables();
+        shell::register_designer_tables();
         const runtime::FORM& f = dialogs::form[index];
         for (int i = f.first_field; i < f.first_field + f.field_count; ++i) {
             const int width = PicWidth(dialogs::field[i].picture);

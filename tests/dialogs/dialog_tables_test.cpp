@@ -70,7 +70,7 @@ TEST(DialogTables, EveryDialogRunsAndLeavesWithEsc)
 {
     kit::headless::start();
     dialog_test::reset_state();
-    dialog_test::register_designer_tables();
+    shell::register_designer_tables();
     store::Current& c = store::current();
     store::WindowObject window;
     window.record = store::new_record<store::WindowRecord>();

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         dialog_test::reset_state();
-        dialog_test::register_designer_tables();
+        shell::register_designer_tables();
         KeyFlush();
     }
 };

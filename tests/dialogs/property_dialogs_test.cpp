@@ -472,7 +472,7 @@ TEST_F(Dialogs, DefaultWindowDefinitionEditsTheSelectedBlock)
 
 TEST_F(Dialogs, DefaultWindowDefinitionIsTitledByTheDefaultsItEdits)
 {
-    dialog_test::register_designer_tables();
+    shell::register_designer_tables();
     store::Current& c = store::current();
     c.work_record = store::default_project_record();
     const struct {

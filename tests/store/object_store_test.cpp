@@ -18,6 +18,7 @@
 #include "kvkit.h"
 #include "runtime/ui_tables.h"
 #include "shell/menu_tables.h"
+#include "shell/startup.h"
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/object_store.h"
@@ -55,8 +56,7 @@ protected:
     void SetUp() override
     {
         hl::start();
-        runtime::register_tables(shell::window, dialogs::form, dialogs::field, dialogs::win_string,
-                                 shell::func_key, shell::menu, shell::menu_item);
+        shell::register_designer_tables();
         store::current() = store::Current{};
         store::designer_hooks() = store::DesignerHooks{};
         dir = fs::temp_directory_path() / ("kvobj_" + std::to_string(::getpid()));

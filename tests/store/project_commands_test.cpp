@@ -17,6 +17,7 @@
 #include "kvkit.h"
 #include "runtime/ui_tables.h"
 #include "shell/menu_tables.h"
+#include "shell/startup.h"
 #include "store/current.h"
 #include "store/db/db.h"
 #include "store/project_commands.h"
@@ -37,8 +38,7 @@ protected:
     void SetUp() override
     {
         hl::start();
-        runtime::register_tables(shell::window, dialogs::form, dialogs::field, dialogs::win_string,
-                                 shell::func_key, shell::menu, shell::menu_item);
+        shell::register_designer_tables();
         store::current() = store::Current{};
         home = fs::temp_directory_path() / ("kvcmd_" + std::to_string(::getpid()));
         fs::remove_all(home);
