@@ -25,6 +25,7 @@
 #include "shell/ui/table_rows.h"
 #include "store/current.h"
 #include "store/database_writes.h"
+#include "store/history.h"
 #include "store/db/db.h"
 #include "store/project_list.h"
 #include "store/project_model.h"
@@ -876,8 +877,7 @@ void refuse_unshown(const RecordKey& key, const WindowRecord& r, int error)
 // again with the reason: it would be open but nowhere to be seen, to be
 // neither closed nor opened again.  Answers the object, or nullptr.
 template <class Object>
-Object* open_shown(RecordList<Object>& open, std::unique_ptr<Object> object, WindowObject& window,
-                   const RecordKey& key)
+Object* open_shown(RecordList<Object>& open, std::unique_ptr<Object> object, const RecordKey& key)
 {
     Object* shown = object.get();
     if (!open.append(std::move(object)))
@@ -885,6 +885,7 @@ Object* open_shown(RecordList<Object>& open, std::unique_ptr<Object> object, Win
     const DesignerHooks& hooks = designer_hooks();
     if (!hooks.redisplay_window)
         return shown;
+    WindowObject& window = *design_of(*shown).window;
     hooks.redisplay_window(window);
     if (window.record->handle >= 0)
         return shown;
@@ -904,8 +905,7 @@ void run_open(const RecordKey& key)
         auto w = new_object<WindowObject>();
         if (!w || load_window_part(key, *w) < 0)
             return;
-        WindowObject& window = *w;
-        if (!open_shown(c.open_windows, std::move(w), window, key))
+        if (!open_shown(c.open_windows, std::move(w), key))
             return;
         break;
     }
@@ -913,8 +913,7 @@ void run_open(const RecordKey& key)
         auto f = new_object<FormObject>();
         if (!f || load_form(key, *f) < 0)
             return;
-        WindowObject& window = *f->window;
-        FormObject* shown = open_shown(c.open_forms, std::move(f), window, key);
+        FormObject* shown = open_shown(c.open_forms, std::move(f), key);
         if (!shown)
             return;
         if (hooks.draw_fields)
@@ -925,8 +924,7 @@ void run_open(const RecordKey& key)
         auto m = new_object<MenuObject>();
         if (!m || load_menu(key, *m) != 1)
             return;
-        WindowObject& window = *m->window;
-        MenuObject* shown = open_shown(c.open_menus, std::move(m), window, key);
+        MenuObject* shown = open_shown(c.open_menus, std::move(m), key);
         if (!shown)
             return;
         if (hooks.draw_items)
