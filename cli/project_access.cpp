@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "store/db/db.h"
+#include "store/temporary_file.h"
 #include "cli/design_database.h"
 #include "cli/design_file.h"
 #include "cli/design_values.h"
@@ -71,21 +72,8 @@ std::string copy_file(const std::string& from, const std::string& to)
         return error;
     }
     std::string error;
-    char block[65536];
-    for (ssize_t n; error.empty() && (n = ::read(in, block, sizeof block)) != 0;) {
-        if (n < 0) {
-            if (errno != EINTR)
-                error = failed("");
-            continue;
-        }
-        for (ssize_t done = 0; error.empty() && done < n;) {
-            const ssize_t wrote = ::write(out, block + done, static_cast<std::size_t>(n - done));
-            if (wrote > 0)
-                done += wrote;
-            else if (wrote < 0 && errno != EINTR)
-                error = failed(" to " + to);
-        }
-    }
+    if (bool reading = false; !store::copy_contents(in, out, &reading))
+        error = failed(reading ? "" : " to " + to);
     if (::close(out) != 0 && error.empty())
         error = failed(" to " + to);
     ::close(in);

@@ -226,26 +226,7 @@ bool keep_backup(const std::string& path)
     Descriptor out{create_exclusive(backup)};
     if (out.fd < 0)
         return false;
-    bool ok = true;
-    char block[4096];
-    for (;;) {
-        const ssize_t n = read_fully(in.fd, block, sizeof block);
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        std::size_t done = 0;
-        while (ok && done < static_cast<std::size_t>(n)) {
-            const ssize_t w = ::write(out.fd, block + done, static_cast<std::size_t>(n) - done);
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = w > 0;
-            if (ok)
-                done += static_cast<std::size_t>(w);
-        }
-        if (!ok)
-            break;
-    }
+    bool ok = copy_contents(in.fd, out.fd);
     ok = ok && ::fsync(out.fd) == 0;
     const int error = errno;
     ok = ::close(out.fd) == 0 && ok;

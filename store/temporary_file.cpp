@@ -27,6 +27,33 @@ int create_exclusive(const std::string& path)
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
+bool copy_contents(int in, int out, bool* reading)
+{
+    const auto failed = [&](bool in_reading) {
+        if (reading)
+            *reading = in_reading;
+        return false;
+    };
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, block, sizeof block);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(true);
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t wrote = ::write(out, block + done, static_cast<std::size_t>(n - done));
+            if (wrote > 0)
+                done += wrote;
+            else if (wrote < 0 && errno != EINTR)
+                return failed(false);
+        }
+    }
+}
+
 bool flush_to_disk(const std::string& path, bool directory)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));

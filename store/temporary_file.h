@@ -19,4 +19,9 @@ int create_exclusive(const std::string& path);
 // disk; false with errno set when it cannot be opened or flushed.
 bool flush_to_disk(const std::string& path, bool directory = false);
 
+// Copies what is left to read of `in` into `out`, taking interrupted
+// calls again; false with errno set when a read or a write fails (which
+// one, in *reading when given).
+bool copy_contents(int in, int out, bool* reading = nullptr);
+
 }  // namespace store
