@@ -85,8 +85,7 @@ Mended examine(const cli::DesignObject& o, std::vector<std::string>& problems)
     const store::RecordKey& key = o.type == store::type_form   ? o.form.key
                                   : o.type == store::type_menu ? o.menu.key
                                                                : o.window.key;
-    const std::string kind = o.type == store::type_form ? "form" : o.type == store::type_menu ? "menu" : "window";
-    const std::string what = "the " + kind + " " + cli::shown_name(key);
+    const std::string what = "the " + std::string(kind_name(o.type)) + " " + cli::shown_name(key);
     bool wrong = false;
     count(problems, what, "string", o.window.string_count, o.window.next_string, o.strings, wrong);
     count(problems, what, "function key", o.window.key_count, o.window.next_key, o.keys, wrong);

@@ -380,11 +380,6 @@ int16_t object_type(const OpenedProject& p, std::string_view name)
     return -1;
 }
 
-const char* kind_name(int16_t type)
-{
-    return type == store::type_form ? "form" : type == store::type_menu ? "menu" : "window";
-}
-
 // ---- list -----------------------------------------------------------------------
 
 int run_list(const Invocation& inv)

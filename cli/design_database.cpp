@@ -34,22 +34,6 @@ Record record_of(const Found& found)
 
 std::string owner_of(const RecordKey& key) { return std::string(key.owner, name_length); }
 
-const char* kind_name(int16_t type)
-{
-    switch (type) {
-    case type_window: return "window";
-    case type_form: return "form";
-    case type_menu: return "menu";
-    case type_string: return "string";
-    case type_func_key: return "function key";
-    case type_field: return "field";
-    case type_menu_item: return "menu item";
-    case type_form_window: return "form window";
-    case type_menu_window: return "menu window";
-    default: return "record";
-    }
-}
-
 bool same_key(const RecordKey& a, const RecordKey& b)
 {
     return a.type == b.type && std::memcmp(a.owner, b.owner, sizeof a.owner) == 0 &&
@@ -70,6 +54,22 @@ std::string shown_name(const RecordKey& key)
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
     return name;
+}
+
+const char* kind_name(int16_t type)
+{
+    switch (type) {
+    case type_window: return "window";
+    case type_form: return "form";
+    case type_menu: return "menu";
+    case type_string: return "string";
+    case type_func_key: return "function key";
+    case type_field: return "field";
+    case type_menu_item: return "menu item";
+    case type_form_window: return "form window";
+    case type_menu_window: return "menu window";
+    default: return "record";
+    }
 }
 
 std::vector<std::string> read_design_records(int database, int index, Design& design)

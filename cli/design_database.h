@@ -26,4 +26,8 @@ int add_design_records(int database, const Design& design);
 // The name of a key without its blank padding, for messages.
 std::string shown_name(const store::RecordKey& key);
 
+// What a record of the type is called in messages: "window", "form",
+// "menu", "string", "function key", ...
+const char* kind_name(int16_t type);
+
 }  // namespace cli

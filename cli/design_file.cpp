@@ -17,6 +17,7 @@
 #include <set>
 #include <span>
 
+#include "cli/design_database.h"
 #include "cli/design_values.h"
 #include "dialogs/names.h"
 #include "kvkit.h"
@@ -1186,9 +1187,7 @@ std::string Reader::check_program_names() const
         if (it == names_.end())
             continue;
         const PendingObject& owner = objects_[it->second];
-        const std::string_view kind = owner.object.type == type_form   ? "form"
-                                      : owner.object.type == type_menu ? "menu"
-                                                                       : "window";
+        const std::string_view kind = kind_name(owner.object.type);
         const std::string_view what = n.kind == ValueKind::buffer_name     ? "buffer"
                                       : n.kind == ValueKind::variable_name ? "variable"
                                                                            : "function";
