@@ -964,6 +964,16 @@ std::string Reader::patch(const Line& line, std::string_view name, std::string_v
     return "";
 }
 
+// The function, variable or buffer name that property p holds in record,
+// without its padding; empty for a property of another kind or no name.
+std::string_view program_name(std::span<const std::byte> record, const Property& p)
+{
+    if (p.kind != ValueKind::function_name && p.kind != ValueKind::variable_name && p.kind != ValueKind::buffer_name)
+        return {};
+    const char* at = reinterpret_cast<const char*>(record.data() + p.place.offset);
+    return names::right_trim(std::string_view(at, strnlen(at, p.place.size)));
+}
+
 std::string Reader::value_into(const Line& line, std::string_view name, std::string_view value,
                                Table table, std::span<std::byte> record, bool& found)
 {
@@ -973,13 +983,8 @@ std::string Reader::value_into(const Line& line, std::string_view name, std::str
         found = true;
         if (std::string error = design::parse_value(p.kind, value, record, p.place); !error.empty())
             return fail(line.number, std::string(p.name) + ": " + error);
-        if (p.kind == ValueKind::function_name || p.kind == ValueKind::variable_name ||
-            p.kind == ValueKind::buffer_name) {
-            const char* at = reinterpret_cast<const char*>(record.data() + p.place.offset);
-            const std::string_view name = names::right_trim(std::string_view(at, strnlen(at, p.place.size)));
-            if (!name.empty())
-                program_names_.push_back({std::string(name), line.number, p.name, p.kind});
-        }
+        if (const std::string_view name = program_name(record, p); !name.empty())
+            program_names_.push_back({std::string(name), line.number, p.name, p.kind});
         return "";
     }
     return "";
@@ -1223,13 +1228,9 @@ std::string Reader::check_patched_names(std::span<const std::byte> record, std::
 {
     for (const Table table : tables) {
         for (const Property& q : table) {
-            const bool program_name = q.kind == ValueKind::function_name || q.kind == ValueKind::variable_name ||
-                                      q.kind == ValueKind::buffer_name;
-            if (!program_name || p.offset >= std::size_t{q.place.offset} + q.place.size ||
-                p.offset + p.bytes.size() <= q.place.offset)
+            if (p.offset >= std::size_t{q.place.offset} + q.place.size || p.offset + p.bytes.size() <= q.place.offset)
                 continue;
-            const char* at = reinterpret_cast<const char*>(record.data() + q.place.offset);
-            const std::string_view name = names::right_trim(std::string_view(at, strnlen(at, q.place.size)));
+            const std::string_view name = program_name(record, q);
             if (name.empty())
                 continue;
             if (std::string problem = design::c_name_problem(name); !problem.empty())
