@@ -189,6 +189,8 @@ class Journal {
   // The seal slot of `sequence` and where it lies.
   std::vector<std::byte> seal_bytes(std::uint32_t sequence, std::int64_t sealed_length, std::uint32_t entries) const;
   std::int64_t seal_offset(std::uint32_t sequence) const;
+  // Writes the pending entries after those in the placed journal (unsealed).
+  std::int16_t write_pending();
 
   std::string path_;                       // "<data file>.journal"
   std::vector<File> files_;

@@ -126,7 +126,11 @@ std::int16_t Journal::add(int file, std::int64_t offset, std::span<const std::by
   if (pending_.size() < pending_limit) return 0;
   // Sealing early is always safe: an entry whose range has not been
   // overwritten yet restores the bytes that are there.
-  if (!placed_) return seal();
+  return placed_ ? write_pending() : seal();
+}
+
+std::int16_t Journal::write_pending() {
+  if (pending_.empty()) return 0;
   if (std::int16_t rc = write_bytes(handle_, written_, pending_, err::journal_write, err::journal_write)) return rc;
   written_ += static_cast<std::int64_t>(pending_.size());
   written_entries_ += pending_entries_;
@@ -164,13 +168,7 @@ std::int16_t Journal::seal() {
     pending_entries_ = 0;
     return 0;
   }
-  if (!pending_.empty()) {
-    if (std::int16_t rc = write_bytes(handle_, written_, pending_, err::journal_write, err::journal_write)) return rc;
-    written_ += static_cast<std::int64_t>(pending_.size());
-    written_entries_ += pending_entries_;
-    pending_.clear();
-    pending_entries_ = 0;
-  }
+  if (std::int16_t rc = write_pending()) return rc;
   if (written_ == sealed_) return 0;
   if (!io().sync(handle_)) return err::journal_write;
   const std::uint32_t next = sequence_ + 1;
